@@ -1,0 +1,35 @@
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "app/application_font.h"
+#include "app/main_window.h"
+#include "app/qt_dialogs.h"
+#include "app/windows.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  setUpApplication(app);
+  QtDialogs dialogs;
+  std::unique_ptr<Windows> windows;
+  try {
+    windows = std::make_unique<Windows>(Settings::fromBuild(), dialogs);
+  } catch (const std::exception& failure) {
+    QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(failure.what()));
+    return 1;
+  }
+  // Closing the main window ends the program at once, whatever workers still run.
+  QObject::connect(windows->form1.get(), &TForm1::closed, [] {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  });
+  windows->form1->show();
+  try {
+    return app.exec();
+  } catch (const std::exception& failure) {
+    QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(failure.what()));
+    return 1;
+  }
+}

@@ -1,0 +1,221 @@
+#pragma once
+// The main window: the log-in strip, four pages and the announcement box. Its
+// handlers live in the folder of their subsystem.
+#include <QMainWindow>
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "net/settings.h"
+
+class Dialogs;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTabWidget;
+class QTimer;
+class TForm3;
+class TForm6;
+class TForm7;
+class getgg;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  TForm1(const Settings& settings, Dialogs& dialogs, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The secondary windows, created after this one (see createWindows).
+  TForm3* Form3 = nullptr;
+  TForm6* Form6 = nullptr;
+  TForm7* Form7 = nullptr;
+
+  const Settings& settings() const { return settings_; }
+  Dialogs& dialogs() { return dialogs_; }
+
+  // A modal box captioned with the application's name; `gbkText` is GBK.
+  void showMessage(const std::string& gbkText);
+
+  // Runs a handler; a failure it does not catch is shown with its own text and
+  // the rest of the handler is skipped.
+  void runGuarded(const std::function<void()>& handler);
+
+  // Account state, GBK texts.
+  std::string UserName;
+  std::string Password;
+  std::string BalanceText;
+  std::string RechargeInfo;
+  std::string UnitPrice;
+
+  // Exchange with the workers.
+  std::atomic<bool> TaskListDone{false};
+  std::atomic<bool> LoginListDone{false};
+
+  // Start-up and small handlers.
+  void FormCreate();
+  void Timer1Timer();
+  void FormMouseWheel(int delta);
+  void Edit2KeyUp(int key);
+  void Label35Click();
+  void Label37Click();
+
+  // Log-in strip.
+  void Button4Click();
+  void Button5Click();
+  void Button7Click();
+  void Button10Click();
+  void Button13Click();
+
+  // Window shell.
+  QTabWidget* PageControl1 = nullptr;
+  QWidget* TabSheet1 = nullptr;
+  QWidget* TabSheet3 = nullptr;
+  QWidget* TabSheet5 = nullptr;
+  QWidget* TabSheet6 = nullptr;
+  QPlainTextEdit* Memo3 = nullptr;
+  QLineEdit* Edit7 = nullptr;
+  QPlainTextEdit* Memo4 = nullptr;
+  QComboBox* ComboBox3 = nullptr;
+  QLabel* Label30 = nullptr;
+  QPlainTextEdit* Memo2 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QTimer* Timer1 = nullptr;
+  QTimer* Timer2 = nullptr;
+
+  // Log-in strip.
+  QGroupBox* GroupBox5 = nullptr;
+  QLabel* Label26 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QLabel* Label27 = nullptr;
+  QLineEdit* Edit2 = nullptr;
+  QPushButton* Button4 = nullptr;
+  QPushButton* Button5 = nullptr;
+  QLabel* Label34 = nullptr;
+  QPushButton* Button7 = nullptr;
+  QPushButton* Button10 = nullptr;
+  QPushButton* Button13 = nullptr;
+
+  // Vote-link analysis.
+  QGroupBox* GroupBox2 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QLabel* Label25 = nullptr;
+  QLabel* Label32 = nullptr;
+  QLabel* Label37 = nullptr;
+  QScrollArea* ScrollBox1 = nullptr;
+  QWidget* ScrollBox1Content = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label7 = nullptr;
+  QLabel* Label9 = nullptr;
+  QLabel* Label36 = nullptr;
+  QFrame* Panel1 = nullptr;
+  QGroupBox* GroupBox4 = nullptr;
+  QLabel* Label17 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  QLabel* Label8 = nullptr;
+  QLabel* Label15 = nullptr;
+  QLabel* Label10 = nullptr;
+  QLabel* Label14 = nullptr;
+  QLabel* Label11 = nullptr;
+  QLabel* Label13 = nullptr;
+  QLabel* Label12 = nullptr;
+  QLabel* Label16 = nullptr;
+  QLabel* Label22 = nullptr;
+  QLabel* Label21 = nullptr;
+  QLabel* Label23 = nullptr;
+  QLabel* Label24 = nullptr;
+  QLabel* Label19 = nullptr;
+  QLabel* Label18 = nullptr;
+  QCheckBox* CheckBox1 = nullptr;
+  QComboBox* ComboBox2 = nullptr;
+  QLabel* Label20 = nullptr;
+
+  // Vote-task form.
+  QGroupBox* GroupBox1 = nullptr;
+  QLabel* Label28 = nullptr;
+  QLineEdit* Edit3 = nullptr;
+  QLabel* Label35 = nullptr;
+  QLabel* Label29 = nullptr;
+  QLineEdit* Edit4 = nullptr;
+  QPushButton* Button16 = nullptr;
+  QLabel* Label31 = nullptr;
+  QLineEdit* Edit5 = nullptr;
+  QLabel* Label33 = nullptr;
+  QLineEdit* Edit6 = nullptr;
+  QLabel* Label43 = nullptr;
+  QLineEdit* Edit10 = nullptr;
+  QLabel* Label51 = nullptr;
+  QRadioButton* RadioButton1 = nullptr;
+  QRadioButton* RadioButton2 = nullptr;
+  QLabel* Label41 = nullptr;
+  QLineEdit* Edit9 = nullptr;
+  QLabel* Label45 = nullptr;
+  QPushButton* Button17 = nullptr;
+  QLabel* Label39 = nullptr;
+  QLabel* Label40 = nullptr;
+
+  // Follower and read task pages.
+  QGroupBox* GroupBox7 = nullptr;
+  QLineEdit* Edit12 = nullptr;
+  QLineEdit* Edit14 = nullptr;
+  QLineEdit* Edit13 = nullptr;
+  QPushButton* Button12 = nullptr;
+  QGroupBox* GroupBox9 = nullptr;
+  QLineEdit* Edit18 = nullptr;
+  QLineEdit* Edit20 = nullptr;
+  QLineEdit* Edit19 = nullptr;
+  QPushButton* Button15 = nullptr;
+  QPlainTextEdit* Memo7 = nullptr;
+
+  // Task console page.
+  QGroupBox* GroupBox3 = nullptr;
+  QListWidget* ListBox1 = nullptr;
+  QPushButton* Button11 = nullptr;
+  QPushButton* Button8 = nullptr;
+  QPushButton* Button9 = nullptr;
+  QPushButton* Button18 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QPlainTextEdit* Memo5 = nullptr;
+
+ signals:
+  // Closing the main window ends the program.
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void createShell();
+  void createLoginStrip();
+  void createAnalysisControls();
+  void createPublishingControls();
+  void createFollowerAndReadPages();
+  void createConsoleControls();
+  void connectHandlers();
+  void connectLoginStrip();
+
+  // Connects a control's signal to a guarded handler.
+  template <class Sender, class Signal>
+  void on(Sender* sender, Signal signal, void (TForm1::*handler)()) {
+    connect(sender, signal, this, [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+  }
+
+  Settings settings_;
+  Dialogs& dialogs_;
+  getgg* announcement_ = nullptr;
+};

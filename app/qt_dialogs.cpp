@@ -1,0 +1,45 @@
+#include "app/qt_dialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include "app/wait.h"
+
+void QtDialogs::showMessage(const QString& caption, const QString& text) {
+  QMessageBox::information(nullptr, caption, text, QMessageBox::Ok);
+}
+
+void QtDialogs::showError(const QString& text) {
+  QMessageBox::critical(nullptr, QApplication::applicationName(), text, QMessageBox::Ok);
+}
+
+QString QtDialogs::inputBox(const QString& caption, const QString& prompt, const QString& defaultText) {
+  QInputDialog dialog;
+  dialog.setWindowTitle(caption);
+  dialog.setLabelText(prompt);
+  dialog.setTextValue(defaultText);
+  dialog.setInputMode(QInputDialog::TextInput);
+  if (auto* field = dialog.findChild<QLineEdit*>()) field->setMaxLength(255);
+  return dialog.exec() == QDialog::Accepted ? dialog.textValue() : defaultText;
+}
+
+void QtDialogs::openUrl(const QString& url) {
+  const QUrl address(url);
+  // Only web pages: an address from outside must not start a local program.
+  if (address.scheme() == "http" || address.scheme() == "https") QDesktopServices::openUrl(address);
+}
+
+void QtDialogs::execModal(QWidget& window) {
+  QPointer<QWidget> guard(&window);
+  window.setWindowModality(Qt::ApplicationModal);
+  window.show();
+  waitUntil([&] { return guard.isNull() || !guard->isVisible(); });
+  if (guard) guard->setWindowModality(Qt::NonModal);
+}

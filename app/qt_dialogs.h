@@ -1,0 +1,12 @@
+#pragma once
+#include "app/dialogs.h"
+
+// The real dialogs: QMessageBox, QInputDialog, QDesktopServices.
+class QtDialogs : public Dialogs {
+ public:
+  void showMessage(const QString& caption, const QString& text) override;
+  void showError(const QString& text) override;
+  QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText) override;
+  void openUrl(const QString& url) override;
+  void execModal(QWidget& window) override;
+};

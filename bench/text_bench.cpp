@@ -1,0 +1,31 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "net/gbk.h"
+#include "net/text.h"
+
+namespace {
+
+const std::string& page() {
+  static const std::string text = [] {
+    std::string filler(200000, 'x');
+    return filler + gbk::fromUtf8("余额为：12.50&<br>");
+  }();
+  return text;
+}
+
+void BM_SliceAtLargePage(benchmark::State& state) {
+  static const std::string marker = gbk::fromUtf8("余额为：");
+  for (auto _ : state) benchmark::DoNotOptimize(text::cutBefore(text::sliceAt(page(), marker, 8, 30), "&"));
+}
+BENCHMARK(BM_SliceAtLargePage);
+
+void BM_GbkToQString(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(gbk::toQString(page()));
+}
+BENCHMARK(BM_GbkToQString);
+
+}  // namespace
+
+BENCHMARK_MAIN();
