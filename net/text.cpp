@@ -42,6 +42,11 @@ void appendPercent(std::string& out, unsigned char byte, const char* digits) {
 }
 
 constexpr const char* kLower = "0123456789abcdef";
+
+// Plain ASCII tests: the C library's would follow the user's locale.
+bool isAsciiAlnum(unsigned char byte) {
+  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+}
 constexpr const char* kUpper = "0123456789ABCDEF";
 
 // The client's own field encoding: only the bytes that break a form value.
@@ -70,7 +75,7 @@ std::string encodeLine(const std::string& line) {
 std::string formEncode(std::string_view text) {
   std::string out;
   for (unsigned char byte : text) {
-    if (std::isalnum(byte) || std::string_view("*@._-$!'()").find(static_cast<char>(byte)) != std::string_view::npos) {
+    if (isAsciiAlnum(byte) || std::string_view("*@._-$!'()").find(static_cast<char>(byte)) != std::string_view::npos) {
       out += static_cast<char>(byte);
     } else if (byte == ' ') {
       out += '+';
@@ -93,7 +98,7 @@ std::string formBody(const std::vector<std::string>& lines, bool fieldEncoding) 
 std::string queryValue(std::string_view value) {
   std::string out;
   for (unsigned char byte : value) {
-    if (std::isalnum(byte) || byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+    if (isAsciiAlnum(byte) || byte == '-' || byte == '.' || byte == '_' || byte == '~') {
       out += static_cast<char>(byte);
     } else {
       appendPercent(out, byte, kUpper);
