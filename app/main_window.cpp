@@ -110,9 +110,8 @@ void TForm1::connectHandlers() {
   on(Timer1, &QTimer::timeout, &TForm1::Timer1Timer);
   Timer1->start();
   Timer2->start();
-  Edit2->installEventFilter(this);
-  Label35->installEventFilter(this);
-  Label37->installEventFilter(this);
+  // One application-wide filter: wheel turns over any control of this window,
+  // key releases in Edit2 and clicks on the two link labels.
   qApp->installEventFilter(this);
   connectLoginStrip();
 }

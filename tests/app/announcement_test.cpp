@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include "app/wait.h"
 #include "app/windows.h"
 #include "net/gbk.h"
+#include "net/http_client.h"
 #include "support/dialog_recorder.h"
 #include "support/raw_test_server.h"
 
@@ -53,8 +55,10 @@ TEST(AnnouncementTest, ClosingWhileRetryingEndsAtOnce) {
   auto windows = std::make_unique<Windows>(settingsWithAnnouncement("http://127.0.0.1:9/gg1.txt"), dialogs);
   // Let a few attempts fail, so the worker sits in its pause.
   QThread::msleep(300);
+  QElapsedTimer closing;
+  closing.start();
   windows.reset();  // must not wait out the pause, abort or crash
-  SUCCEED();
+  EXPECT_LT(closing.elapsed(), 1000);
 }
 
 }  // namespace

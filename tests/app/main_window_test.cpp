@@ -8,9 +8,14 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include "account/recharge_window.h"
+#include "account/registration_window.h"
+#include "analysis/target_dialog.h"
+#include "app/controls.h"
 #include "app/main_window.h"
 #include "app/wait.h"
 #include "app/windows.h"
@@ -45,11 +50,11 @@ TEST_F(MainWindowTest, StartsOnTheVotePageWithTheLoggedOutStrip) {
   ASSERT_EQ(form.PageControl1->count(), captions.size());
   for (int page = 0; page < captions.size(); ++page) EXPECT_EQ(form.PageControl1->tabText(page), captions[page]);
 
-  for (QWidget* shown : std::initializer_list<QWidget*>{form.Label26, form.Edit1, form.Label27, form.Edit2,
+  for (QWidget* shown : std::vector<QWidget*>{form.Label26, form.Edit1, form.Label27, form.Edit2,
                                                         form.Button4, form.Button5, form.Button13})
     EXPECT_FALSE(shown->isHidden()) << shown->objectName().toStdString();
   for (QWidget* hidden :
-       std::initializer_list<QWidget*>{form.Label34, form.Button7, form.Button10, form.Edit7, form.Memo4})
+       std::vector<QWidget*>{form.Label34, form.Button7, form.Button10, form.Edit7, form.Memo4})
     EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
   EXPECT_EQ(form.Edit2->echoMode(), QLineEdit::Password);
   EXPECT_TRUE(form.Memo3->toPlainText().isEmpty());
@@ -94,7 +99,7 @@ TEST_F(MainWindowTest, WheelAnywhereOnTheWindowScrollsTheResultBox) {
   // One line per event, whatever the size of the turn.
   turn(form.Button11, -360);
   EXPECT_EQ(bar->value(), bar->singleStep());
-  turn(form.Label70->parentWidget(), -120);
+  turn(form.findChild<QWidget*>("Label70"), -120);
   EXPECT_EQ(bar->value(), 2 * bar->singleStep());
   turn(form.Button11, 120);
   EXPECT_EQ(bar->value(), bar->singleStep());
