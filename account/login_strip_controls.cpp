@@ -27,3 +27,11 @@ void TForm1::createLoginStrip() {
   Button13 = makeButton(client, "Button13", "充值", QRect(603, 14, 51, 25));
   Button13->raise();
 }
+
+void TForm1::connectLoginStrip() {
+  on(Button4, &QPushButton::clicked, &TForm1::Button4Click);
+  on(Button5, &QPushButton::clicked, &TForm1::Button5Click);
+  on(Button7, &QPushButton::clicked, &TForm1::Button7Click);
+  on(Button10, &QPushButton::clicked, &TForm1::Button10Click);
+  on(Button13, &QPushButton::clicked, &TForm1::Button13Click);
+}

@@ -4,7 +4,9 @@
 #include <QMainWindow>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "net/settings.h"
 
@@ -26,6 +28,16 @@ class TForm3;
 class TForm6;
 class TForm7;
 class getgg;
+namespace account {
+struct SessionCookies;
+}
+
+// The completion flags of the task-list workers. Workers hold them by shared
+// pointer, so one that outlives its window still writes to live memory.
+struct TaskListFlags {
+  std::atomic<bool> TaskListDone{false};
+  std::atomic<bool> LoginListDone{false};
+};
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -57,8 +69,9 @@ class TForm1 : public QMainWindow {
   std::string UnitPrice;
 
   // Exchange with the workers.
-  std::atomic<bool> TaskListDone{false};
-  std::atomic<bool> LoginListDone{false};
+  const std::shared_ptr<TaskListFlags> taskListFlags = std::make_shared<TaskListFlags>();
+  std::atomic<bool>& TaskListDone = taskListFlags->TaskListDone;
+  std::atomic<bool>& LoginListDone = taskListFlags->LoginListDone;
 
   // Start-up and small handlers.
   void FormCreate();
@@ -75,7 +88,29 @@ class TForm1 : public QMainWindow {
   void Button10Click();
   void Button13Click();
 
+  // Account routines that registration and the recharge window share.
+  void ReadAccountPage(std::string_view page, std::string_view balanceEnd);
+  void ShowLoggedIn();
+  void LoadRechargePicture();
+  // Posts a log-in or registration form to `path` and returns the page that
+  // decides it; a redirect fills `cookies` and the account state. A failed
+  // exchange shows `networkFailure` and gives an empty page.
+  std::string PostAccountForm(const std::string& path, const std::string& line, std::string_view balanceEnd,
+                              const std::string& networkFailure, account::SessionCookies& cookies);
+  // Takes the session of a log-in: the cookie line and Password.
+  void TakeSession(const account::SessionCookies& cookies);
+  // Re-reads the balance into BalanceText and the status line, as RefreshBalance
+  // and its variants do; on a failed request nothing changes.
+  enum class BalanceRead { Failed, NoMarker, Read };
+  BalanceRead ReReadBalance(std::string_view balanceEnd);
+
+  // Task list.
+  void StartTaskListRefresh();
+  // Replaces the lines of ListBox1 with those of a task-list answer.
+  void ReplaceTaskList(std::string_view answer);
+
   // Window shell.
+  static constexpr int kTaskConsolePage = 3;  // index of TabSheet6 in PageControl1
   QTabWidget* PageControl1 = nullptr;
   QWidget* TabSheet1 = nullptr;
   QWidget* TabSheet3 = nullptr;
