@@ -184,9 +184,17 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (event->type() == QEvent::KeyRelease && watched == Edit2) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    runGuarded([&] { Edit2KeyUp(key); });
+  if (watched == Edit2 && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    if (keyEvent->isAutoRepeat()) return false;
+    // The Enter that closes a message box is released after focus came back to
+    // Edit2; only a key pressed here too counts as released here.
+    if (event->type() == QEvent::KeyPress) {
+      keyPressedInEdit2_ = keyEvent->key();
+    } else if (keyPressedInEdit2_ == keyEvent->key()) {
+      keyPressedInEdit2_ = 0;
+      runGuarded([&] { Edit2KeyUp(keyEvent->key()); });
+    }
     return false;
   }
   if (event->type() == QEvent::MouseButtonRelease && (watched == Label35 || watched == Label37)) {

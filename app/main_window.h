@@ -253,4 +253,5 @@ class TForm1 : public QMainWindow {
   Settings settings_;
   Dialogs& dialogs_;
   getgg* announcement_ = nullptr;
+  int keyPressedInEdit2_ = 0;
 };

@@ -111,6 +111,10 @@ TEST_F(MainWindowTest, EnterInThePasswordBoxLogsInAndOtherKeysDoNothing) {
   form.Edit2->clear();
   QTest::keyClick(form.Edit2, Qt::Key_Return);
   EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8("登陆-未填写帐号或密码")});
+
+  // The Enter that closed a message box elsewhere is released here: not a log-in.
+  QTest::keyRelease(form.Edit2, Qt::Key_Return);
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
 }
 
 TEST_F(MainWindowTest, ExampleLabelShowsTheEighteenExampleLines) {
