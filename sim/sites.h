@@ -19,7 +19,8 @@ std::string pollPage(const Poll& poll);
 
 // httplib writes headers sorted by name; the client reads the first "user="
 // and "pass=" of the header block, so the cookies must come before Location.
-// The first header carries the rest on continuation lines of its own.
+// The first header carries the rest on continuation lines of its own; only
+// values this server made itself go in here, never text from a request.
 void setOrderedHeaders(httplib::Response& response, const std::vector<std::pair<std::string, std::string>>& headers);
 
 // Fills in the demo accounts, polls, articles, short links and tasks once.
