@@ -44,12 +44,7 @@ void fitText(QLabel* label) {
 }  // namespace
 
 TForm7::TForm7(TForm1& main, QWidget* parent) : QWidget(parent, Qt::Window), main_(main) {
-  setObjectName("TForm7");
-  setWindowTitle(QString::fromUtf8("充值"));
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(580, 509);
-  move(327, 40);
+  makeFixedWindow(this, Qt::Window, "TForm7", "充值", QRect(327, 40, 580, 509));
   createControls();
 
   connect(Button1, &QPushButton::clicked, this, [this] { main_.runGuarded([this] { Button1Click(); }); });

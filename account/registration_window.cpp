@@ -10,12 +10,7 @@
 #include "net/text.h"
 
 TForm6::TForm6(TForm1& main, QWidget* parent) : QWidget(parent, Qt::Dialog), main_(main) {
-  setObjectName("TForm6");
-  setWindowTitle(QString::fromUtf8("注册"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(228, 185);
-  move(370, 148);
+  makeFixedWindow(this, Qt::Dialog, "TForm6", "注册", QRect(370, 148, 228, 185));
 
   Label1 = makeLabel(this, "Label1", "帐号：", QRect(16, 17, 44, 15));
   Edit1 = makeEdit(this, "Edit1", "", QRect(64, 13, 145, 22));

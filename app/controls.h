@@ -43,3 +43,8 @@ inline QPlainTextEdit* makeMemo(QWidget* parent, const char* name, const QRect& 
 }
 
 void setFontColor(QWidget* control, const QColor& color);
+
+// A window with a single-line border that cannot be resized, a system menu and a
+// minimise button but no maximise button, at a fixed client size and place.
+void makeFixedWindow(QWidget* window, Qt::WindowType kind, const char* name, const char* caption,
+                     const QRect& geometry);

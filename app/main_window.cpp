@@ -19,12 +19,7 @@
 
 TForm1::TForm1(const Settings& settings, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), settings_(settings), dialogs_(dialogs) {
-  setObjectName("TForm1");
-  setWindowTitle(QString::fromUtf8("Tolvaro 微信投票刷票器V28.3(工作室版)"));
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(661, 585);
-  move(298, 140);
+  makeFixedWindow(this, Qt::Window, "TForm1", "Tolvaro 微信投票刷票器V28.3(工作室版)", QRect(298, 140, 661, 585));
   setCentralWidget(new QWidget(this));
 
   createShell();
