@@ -75,3 +75,5 @@ void TForm1::createAnalysisControls() {
   Label19 = makeLabel(GroupBox4, "Label19", "循环次数：", QRect(254, 70, 70, 15));
   Label18 = makeLabel(GroupBox4, "Label18", "", QRect(326, 70, 50, 15));
 }
+
+void TForm1::connectAnalysis() {}

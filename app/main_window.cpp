@@ -109,6 +109,9 @@ void TForm1::connectHandlers() {
   // key releases in Edit2 and clicks on the two link labels.
   qApp->installEventFilter(this);
   connectLoginStrip();
+  connectAnalysis();
+  connectPublishing();
+  connectConsole();
 }
 
 void TForm1::FormCreate() {

@@ -109,6 +109,11 @@ class TForm1 : public QMainWindow {
   // Replaces the lines of ListBox1 with those of a task-list answer.
   void ReplaceTaskList(std::string_view answer);
 
+  // Vote-task form: the two modes and their toggle.
+  void Button16Click();
+  void EnterOfficialMode();
+  void EnterThirdPartyMode();
+
   // Window shell.
   static constexpr int kTaskConsolePage = 3;  // index of TabSheet6 in PageControl1
   QTabWidget* PageControl1 = nullptr;
@@ -243,6 +248,9 @@ class TForm1 : public QMainWindow {
   void createConsoleControls();
   void connectHandlers();
   void connectLoginStrip();
+  void connectAnalysis();
+  void connectPublishing();
+  void connectConsole();
 
   // Connects a control's signal to a guarded handler.
   template <class Sender, class Signal>

@@ -29,3 +29,5 @@ void TForm1::createConsoleControls() {
        QRect(8, 379, 633, 13));
   makeLabel(TabSheet6, "Label64", "你正好需要 我正好专业", QRect(8, 413, 153, 13));
 }
+
+void TForm1::connectConsole() {}

@@ -43,3 +43,5 @@ void TForm1::createPublishingControls() {
   Label40 = makeLabel(GroupBox1, "Label40", "(填写投票网址会方便 投手 操作，提高投票速度 )", QRect(76, 150, 300, 13));
   Label40->setVisible(false);
 }
+
+void TForm1::connectPublishing() { on(Button16, &QPushButton::clicked, &TForm1::Button16Click); }
