@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -178,7 +179,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // the pointer, so each turn scrolls once.
     if (target && target->window() == this) {
       QWidget* under = childAt(mapFromGlobal(wheel->globalPosition().toPoint()));
-      if (target == (under ? under : this)) runGuarded([&] { FormMouseWheel(wheel->angleDelta().y()); });
+      // A sideways swipe has no vertical turn and does not scroll.
+      const int turn = wheel->angleDelta().y();
+      if (turn != 0 && target == (under ? under : this)) runGuarded([&] { FormMouseWheel(turn); });
     }
     return false;
   }
@@ -195,8 +198,27 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (event->type() == QEvent::MouseButtonRelease && (watched == Label35 || watched == Label37)) {
-    runGuarded([&] { watched == Label35 ? Label35Click() : Label37Click(); });
+  if (watched == Label35 || watched == Label37) {
+    // As a link: a left press on the label released over it acts once; the
+    // second click of a double-click does not count.
+    auto* label = static_cast<QWidget*>(watched);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        pressedLinkLabel_ = mouse->button() == Qt::LeftButton ? label : nullptr;
+        break;
+      case QEvent::MouseButtonDblClick:
+        pressedLinkLabel_ = nullptr;
+        break;
+      case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton && pressedLinkLabel_ == label &&
+            label->rect().contains(mouse->position().toPoint()))
+          runGuarded([&] { label == Label35 ? Label35Click() : Label37Click(); });
+        if (mouse->button() == Qt::LeftButton) pressedLinkLabel_ = nullptr;
+        break;
+      default:
+        break;
+    }
     return false;
   }
   return QMainWindow::eventFilter(watched, event);

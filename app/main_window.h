@@ -262,4 +262,5 @@ class TForm1 : public QMainWindow {
   Dialogs& dialogs_;
   getgg* announcement_ = nullptr;
   int keyPressedInEdit2_ = 0;
+  QWidget* pressedLinkLabel_ = nullptr;
 };

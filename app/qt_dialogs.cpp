@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QEventLoop>
+#include <QEvent>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -36,10 +36,36 @@ void QtDialogs::openUrl(const QString& url) {
   if (address.scheme() == "http" || address.scheme() == "https") QDesktopServices::openUrl(address);
 }
 
+namespace {
+
+// Wakes a wait when the window it watches is hidden or closed.
+class HideWatcher : public QObject {
+ public:
+  explicit HideWatcher(WindowWait& wait) : wait_(wait) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Hide || event->type() == QEvent::Close) wait_.wake();
+    return false;
+  }
+
+ private:
+  WindowWait& wait_;
+};
+
+}  // namespace
+
 void QtDialogs::execModal(QWidget& window) {
   QPointer<QWidget> guard(&window);
+  WindowWait wait([&] { return guard.isNull() || !guard->isVisible(); });
+  HideWatcher watcher(wait);
+  window.installEventFilter(&watcher);
+  QObject::connect(&window, &QObject::destroyed, &watcher, [&] { wait.wake(); });
   window.setWindowModality(Qt::ApplicationModal);
   window.show();
-  waitUntil([&] { return guard.isNull() || !guard->isVisible(); });
-  if (guard) guard->setWindowModality(Qt::NonModal);
+  wait.run();
+  if (guard) {
+    guard->removeEventFilter(&watcher);
+    guard->setWindowModality(Qt::NonModal);
+  }
 }

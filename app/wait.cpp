@@ -1,11 +1,27 @@
 #include "app/wait.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include <QTimer>
+#include <utility>
 
-void waitUntil(const std::function<bool()>& done) {
-  while (!done()) {
-    QThread::msleep(100);
-    QCoreApplication::processEvents();
-  }
+WindowWait::WindowWait(std::function<bool()> done) : done_(std::move(done)) {}
+
+void WindowWait::run() {
+  if (done_()) return;
+  QTimer checkTimer;
+  checkTimer.setInterval(100);
+  QObject::connect(&checkTimer, &QTimer::timeout, &loop_, [this] { check(); });
+  checkTimer.start();
+  loop_.exec();
 }
+
+void WindowWait::wake() {
+  // Queued to the loop, so a wake that comes before run() is handled inside it;
+  // one still pending when the wait goes is dropped with the loop.
+  QMetaObject::invokeMethod(&loop_, [this] { check(); }, Qt::QueuedConnection);
+}
+
+void WindowWait::check() {
+  if (done_()) loop_.quit();
+}
+
+void waitUntil(const std::function<bool()>& done) { WindowWait(done).run(); }

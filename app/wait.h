@@ -1,6 +1,26 @@
 #pragma once
+#include <QEventLoop>
 #include <functional>
 
-// Sleeps 100 ms at a time and lets the window process its events between
-// sleeps, until `done` holds. No time-out of its own.
+// A wait on the window's thread: a nested event loop handles events as they
+// arrive and re-checks `done` every 100 ms, so a counted wait of N checks lasts
+// at least N x 100 ms. No time-out of its own.
+class WindowWait {
+ public:
+  explicit WindowWait(std::function<bool()> done);
+
+  // Returns at once when `done` already holds.
+  void run();
+  // Re-checks `done` at once. Callable from any thread, also before run(); a
+  // caller on another thread must be finished with it before the wait goes.
+  void wake();
+
+ private:
+  void check();
+
+  std::function<bool()> done_;
+  QEventLoop loop_;
+};
+
+// WindowWait(done).run().
 void waitUntil(const std::function<bool()>& done);

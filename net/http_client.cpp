@@ -6,15 +6,15 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
 
+#include "app/wait.h"
 #include "net/text.h"
 
 namespace {
@@ -28,9 +28,6 @@ constexpr const char* kBodyTooLarge = "Answer body exceeds 32 MiB";
 // that stops sending, ends the request.
 constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kStallSeconds = 60;
-
-// The window must stay responsive (at most 250 ms between event rounds).
-constexpr std::chrono::milliseconds kPumpInterval{50};
 
 void initCurlOnce() {
   static std::once_flag once;
@@ -154,28 +151,21 @@ struct HttpClient::Impl {
   }
 
   // Runs the transfer. On the application's thread the transfer moves to a
-  // helper thread so the window keeps handling its events meanwhile.
+  // helper thread and the window handles its events as they come meanwhile.
   CURLcode perform() {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread()) return curl_easy_perform(curl);
 
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
+    std::atomic<bool> finished{false};
     CURLcode result = CURLE_OK;
-    std::jthread transfer([&] {
-      const CURLcode code = curl_easy_perform(curl);
-      std::lock_guard lock(mutex);
-      result = code;
-      done = true;
-      finished.notify_one();
-    });
-    for (;;) {
-      {
-        std::unique_lock lock(mutex);
-        if (finished.wait_for(lock, kPumpInterval, [&] { return done; })) break;
-      }
-      QCoreApplication::processEvents();
+    WindowWait wait([&] { return finished.load(); });
+    {
+      std::jthread transfer([&] {
+        result = curl_easy_perform(curl);
+        finished = true;
+        wait.wake();
+      });
+      wait.run();
     }
     return result;
   }

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTimer>
 #include <optional>
 
 #include "account/platform_fixture.h"
@@ -66,6 +67,37 @@ TEST_F(LoginTest, WholeLogInFillsTheAccountStateAndWaitsForTheTaskList) {
   ASSERT_EQ(form.ListBox1->count(), 2);
   EXPECT_TRUE(form.ListBox1->item(0)->text().startsWith("ID:"));
   EXPECT_TRUE(form.Button4->isEnabled());
+}
+
+TEST_F(LoginTest, RefreshBalanceClickedWhileTheLogInWaitsForTheListIsHandledInTheWait) {
+  server.scriptFault(sim::Site::Platform, "/getslist.php", [] {
+    sim::Fault fault;
+    fault.kind = sim::Fault::Kind::Hold;
+    fault.holdMs = 1500;
+    fault.times = 1;
+    return fault;
+  }());
+  form.show();
+  bool listWasPending = false;
+  QStringList messagesInTheWait;
+  // Fires once the log-in's own message has been answered and the wait has begun.
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!form.Button10->isVisible() || form.LoginListDone.load()) return;
+    poll.stop();
+    listWasPending = true;
+    QTest::mouseClick(form.Button10, Qt::LeftButton);
+    messagesInTheWait = dialogs.texts();
+  });
+  poll.start(20);
+  logIn("bars", "p#w 1");
+  poll.stop();
+
+  EXPECT_TRUE(listWasPending);
+  EXPECT_EQ(messagesInTheWait, (QStringList{Q("登陆成功"), Q("余额刷新成功")}));
+  EXPECT_EQ(form.ListBox1->count(), 2);
+  EXPECT_TRUE(form.Button4->isEnabled());
+  EXPECT_TRUE(form.Button10->isEnabled());
 }
 
 TEST_F(LoginTest, FailuresLeaveTheStripLoggedOut) {

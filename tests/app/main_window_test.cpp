@@ -105,6 +105,69 @@ TEST_F(MainWindowTest, WheelAnywhereOnTheWindowScrollsTheResultBox) {
   EXPECT_EQ(bar->value(), bar->singleStep());
 }
 
+TEST_F(MainWindowTest, ASidewaysSwipeDoesNotScrollTheResultBox) {
+  form.ScrollBox1Content->resize(415, 2000);
+  form.show();
+  QScrollBar* bar = form.ScrollBox1->verticalScrollBar();
+  bar->setValue(5 * bar->singleStep());
+  struct Case {
+    const char* what;
+    QPoint angle;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"swipe left", QPoint(120, 0), 5 * bar->singleStep()},
+      {"swipe right", QPoint(-120, 0), 5 * bar->singleStep()},
+      {"diagonal down", QPoint(60, -120), 6 * bar->singleStep()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QPoint local = form.Button1->rect().center();
+    QWheelEvent wheel(local, form.Button1->mapToGlobal(local), QPoint(), c.angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.Button1, &wheel);
+    EXPECT_EQ(bar->value(), c.expected);
+  }
+}
+
+TEST_F(MainWindowTest, LinkLabelsActOnceOnALeftClickReleasedOverThem) {
+  form.show();
+  form.Label35->show();
+  struct Case {
+    const char* what;
+    std::function<void(QWidget*)> gesture;
+    int actions;
+  };
+  const std::vector<Case> cases = {
+      {"left click", [](QWidget* label) { QTest::mouseClick(label, Qt::LeftButton); }, 1},
+      {"right click", [](QWidget* label) { QTest::mouseClick(label, Qt::RightButton); }, 0},
+      {"middle click", [](QWidget* label) { QTest::mouseClick(label, Qt::MiddleButton); }, 0},
+      {"released outside",
+       [](QWidget* label) {
+         QTest::mousePress(label, Qt::LeftButton);
+         QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-5, -5));
+       },
+       0},
+      {"release without a press", [](QWidget* label) { QTest::mouseRelease(label, Qt::LeftButton); }, 0},
+      {"double click",  // as the window system delivers one
+       [](QWidget* label) {
+         QTest::mouseClick(label, Qt::LeftButton);
+         QTest::mouseDClick(label, Qt::LeftButton);
+         QTest::mouseRelease(label, Qt::LeftButton);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.boxes.clear();
+    dialogs.openedUrls.clear();
+    c.gesture(form.Label35);
+    EXPECT_EQ(static_cast<int>(dialogs.boxes.size()), c.actions) << "Label35";
+    c.gesture(form.Label37);
+    EXPECT_EQ(static_cast<int>(dialogs.openedUrls.size()), c.actions) << "Label37";
+  }
+}
+
 TEST_F(MainWindowTest, EnterInThePasswordBoxLogsInAndOtherKeysDoNothing) {
   QTest::keyClick(form.Edit2, Qt::Key_A);
   EXPECT_TRUE(dialogs.boxes.empty());
