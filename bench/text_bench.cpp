@@ -27,5 +27,3 @@ void BM_GbkToQString(benchmark::State& state) {
 BENCHMARK(BM_GbkToQString);
 
 }  // namespace
-
-BENCHMARK_MAIN();
