@@ -41,6 +41,12 @@ class Listener {
   void start() {
     if (server_) return;
     server_ = std::make_unique<httplib::Server>();
+    // httplib's default adds SO_REUSEPORT, with which a second stand-in binds the
+    // same port and the kernel splits the requests between two stores.
+    server_->set_socket_options([](socket_t socket) {
+      const int yes = 1;
+      setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     install_(*server_);
     // An idle keep-alive connection holds up stop() for at most this long.
     server_->set_keep_alive_timeout(1);
@@ -49,7 +55,8 @@ class Listener {
       if (port_ < 0) throw std::runtime_error("cannot bind an ephemeral port on 127.0.0.1");
     } else if (!server_->bind_to_port(kLoopback, port_)) {
       server_.reset();
-      throw std::runtime_error("cannot bind 127.0.0.1:" + std::to_string(port_));
+      throw std::runtime_error("port " + std::to_string(port_) +
+                               " on 127.0.0.1 is in use (another tolvaro-sim?); stop what holds it or choose another port");
     }
     httplib::Server* server = server_.get();
     thread_ = std::thread([server] { server->listen_after_bind(); });
