@@ -46,7 +46,12 @@ QString toQString(std::string_view gbkBytes) {
 }
 
 std::string fromQString(const QString& text) {
-  const QList<uint> ucs4 = text.toUcs4();
+  QList<uint> ucs4 = text.toUcs4();
+  // glibc drops the tag characters on the way to a legacy code page and reports
+  // success, so the replacement below would never see them.
+  for (uint& codePoint : ucs4) {
+    if (codePoint >= 0xE0000 && codePoint <= 0xE007F) codePoint = '?';
+  }
   std::string_view bytes(reinterpret_cast<const char*>(ucs4.constData()), ucs4.size() * sizeof(uint));
   return convert("GBK", "UTF-32LE", bytes, "?", 4);
 }

@@ -90,6 +90,10 @@ std::vector<std::string> setCookie2Lines(std::string_view header, const std::str
       auto [key, attribute] = nameAndValue(pairs[i]);
       if (equalsNoCase(key, "path") && !attribute.empty()) path = attribute;
     }
+    // The cookie line is tab-separated: such a byte would shift its fields. A
+    // browser ignores such a cookie too.
+    const auto breaksTheLine = [](const std::string& field) { return field.find_first_of("\t\r\n") != std::string::npos; };
+    if (breaksTheLine(name) || breaksTheLine(value) || breaksTheLine(path)) continue;
     lines.push_back(host + "\tFALSE\t" + path + "\tFALSE\t0\t" + name + "\t" + value);
   }
   return lines;

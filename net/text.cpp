@@ -1,5 +1,7 @@
 #include "net/text.h"
 
+#include <limits>
+
 #include <cctype>
 
 namespace text {
@@ -14,7 +16,10 @@ bool contains(std::string_view text, std::string_view marker) {
 }
 
 std::string sliceAt(std::string_view text, std::string_view marker, long long skip, long long count) {
-  long long start = static_cast<long long>(positionOf(text, marker)) + skip;
+  long long start = 0;
+  // A skip near the top of its range saturates: such a start lies past any text.
+  if (__builtin_add_overflow(static_cast<long long>(positionOf(text, marker)), skip, &start))
+    start = std::numeric_limits<long long>::max();
   if (start < 1) start = 1;
   if (count <= 0 || start > static_cast<long long>(text.size())) return {};
   return std::string(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count)));

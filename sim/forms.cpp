@@ -152,10 +152,11 @@ std::optional<int64_t> parseWholeNumber(std::string_view text) {
 
 std::string formatYuan(int64_t fen) {
   const bool negative = fen < 0;
-  const int64_t magnitude = negative ? -fen : fen;
+  // In unsigned arithmetic, so that the most negative amount has a magnitude too.
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(fen) : static_cast<uint64_t>(fen);
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%s%lld.%02lld", negative ? "-" : "", static_cast<long long>(magnitude / 100),
-                static_cast<long long>(magnitude % 100));
+  std::snprintf(buffer, sizeof buffer, "%s%llu.%02llu", negative ? "-" : "",
+                static_cast<unsigned long long>(magnitude / 100), static_cast<unsigned long long>(magnitude % 100));
   return buffer;
 }
 

@@ -148,6 +148,33 @@ TEST_F(HttpWire, CookieOfARedirectAnswerGoesBackWithFollowRedirectOnly) {
   }
 }
 
+TEST_F(HttpWire, ASetCookie2WhoseFieldsHoldATabOrLineBreakIsNotStored) {
+  struct Case {
+    std::string header;
+    std::string cookie;  // sent back, or empty for none
+  };
+  const std::vector<Case> cases = {
+      {"Set-Cookie2: a=1; Path=\"/\"", "Cookie: a=1"},
+      {"Set-Cookie2: a=; Path=\"/\tTRUE\"", ""},  // would have turned the cookie secure
+      {"Set-Cookie2: 1\t1", ""},                  // would have been stored as 1=1
+      {"Set-Cookie2: a=x\ty", ""},
+      {"Set-Cookie2: a=x\ry", ""},
+      {"Set-Cookie2: bad=x\ty, good=2", "Cookie: good=2"},
+  };
+  size_t next = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    server.enqueue(RawAnswer::http("HTTP/1.1 200 OK", {c.header}, "page"));
+    HttpClient client;
+    client.get(server.url("/set.php"));
+    client.get(server.url("/again.php"));
+    next += 2;
+    Headers expected{hostLine(), agentLine(user_agent::clientDefault), kAccept};
+    if (!c.cookie.empty()) expected.insert(c.cookie);
+    EXPECT_EQ(server.request(next - 1).headerSet(), expected);
+  }
+}
+
 TEST_F(HttpWire, FollowRedirectResolvesALocationWithoutHostAgainstTheRedirectedAddress) {
   const std::string absolute = server.url("/abs.php?k=1");
   const std::vector<std::pair<std::string, std::string>> cases = {

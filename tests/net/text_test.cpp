@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ TEST(TextCore, SliceAtCountsOneBasedFromTheMarker) {
       {"abc", "c", 1, 2, ""},             // a start beyond the end
       {"abc", "a", 0, 0, ""},
       {"ab\xB3\xE4", "b", 1, 1, "\xB3"},  // bytes, not characters
+      {"abc", "b", std::numeric_limits<long long>::max(), 2, ""},      // a skip that would overflow
+      {"abc", "z", std::numeric_limits<long long>::max() - 1, 1, ""},
+      {"abc", "a", std::numeric_limits<long long>::min(), 2, "ab"},
+      {"abc", "b", 0, std::numeric_limits<long long>::max(), "bc"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(text::sliceAt(c.text, c.marker, c.skip, c.count), c.slice) << c.text << " / " << c.marker;

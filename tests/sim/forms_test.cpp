@@ -78,6 +78,8 @@ TEST(SimForms, WholeNumbersAndYuan) {
   EXPECT_EQ(sim::formatYuan(5), "0.05");
   EXPECT_EQ(sim::formatYuan(1250), "12.50");
   EXPECT_EQ(sim::formatYuan(-130), "-1.30");
+  EXPECT_EQ(sim::formatYuan(std::numeric_limits<int64_t>::min()), "-92233720368547758.08");
+  EXPECT_EQ(sim::formatYuan(std::numeric_limits<int64_t>::max()), "92233720368547758.07");
 }
 
 }  // namespace
