@@ -1,0 +1,23 @@
+#include "console/task_list_box.h"
+
+#include <QScrollBar>
+
+void TaskListBox::setHorizontalExtent(int extent) {
+  extent_ = extent;
+  updateGeometries();
+}
+
+void TaskListBox::fitHorizontalExtent() {
+  const QFontMetrics metrics(font());
+  int extent = 0;
+  for (int row = 0; row < count(); ++row) {
+    const int width = metrics.horizontalAdvance(item(row)->text());
+    if (extent < width) extent = width + 5;
+  }
+  setHorizontalExtent(extent);
+}
+
+void TaskListBox::updateGeometries() {
+  QListWidget::updateGeometries();
+  horizontalScrollBar()->setRange(0, std::max(0, extent_ - viewport()->width()));
+}
