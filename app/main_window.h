@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -108,6 +109,19 @@ class TForm1 : public QMainWindow {
   void StartTaskListRefresh();
   // Replaces the lines of ListBox1 with those of a task-list answer.
   void ReplaceTaskList(std::string_view answer);
+
+  // Task console: refresh, double-click and the operations on the selected task.
+  void Button11Click();
+  void ListBox1DblClick();
+  void Button8Click();
+  void Button9Click();
+  void Button18Click();
+  void Button3Click();
+  // The selected line of ListBox1 in GBK; nullopt when none is selected.
+  std::optional<std::string> SelectedTaskLine() const;
+  // The balance re-read that follows the console's refresh and an add: the
+  // balance ends at "<", success goes unsaid, a failed request says so.
+  void ReReadBalanceAfterTask();
 
   // Vote-task form: the two modes and their toggle.
   void Button16Click();

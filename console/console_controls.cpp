@@ -1,9 +1,10 @@
 #include "app/controls.h"
 #include "app/main_window.h"
+#include "console/task_list_box.h"
 
 void TForm1::createConsoleControls() {
   GroupBox3 = makeGroupBox(TabSheet6, "GroupBox3", "投票任务列表", QRect(2, 4, 640, 341));
-  ListBox1 = placeControl(new QListWidget(GroupBox3), "ListBox1", QRect(24, 22, 585, 187));
+  ListBox1 = placeControl(new TaskListBox(GroupBox3), "ListBox1", QRect(24, 22, 585, 187));
   ListBox1->setSortingEnabled(false);
   ListBox1->setUniformItemSizes(true);
   QPalette menuBar = ListBox1->palette();
@@ -30,4 +31,11 @@ void TForm1::createConsoleControls() {
   makeLabel(TabSheet6, "Label64", "你正好需要 我正好专业", QRect(8, 413, 153, 13));
 }
 
-void TForm1::connectConsole() {}
+void TForm1::connectConsole() {
+  on(Button11, &QPushButton::clicked, &TForm1::Button11Click);
+  on(Button8, &QPushButton::clicked, &TForm1::Button8Click);
+  on(Button9, &QPushButton::clicked, &TForm1::Button9Click);
+  on(Button18, &QPushButton::clicked, &TForm1::Button18Click);
+  on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+  on(ListBox1, &QListWidget::itemDoubleClicked, &TForm1::ListBox1DblClick);
+}

@@ -14,6 +14,8 @@
 #include "app/main_window.h"
 #include "app/qt_dialogs.h"
 #include "app/windows.h"
+#include "console/task_list_box.h"
+#include "net/gbk.h"
 
 namespace {
 
@@ -39,6 +41,15 @@ int main(int argc, char** argv) {
   Windows windows(Settings::fromBuild(), dialogs);
   bool ok = true;
   TForm1& main = *windows.form1;
+  // The console shows best with tasks listed, one selected and one wider than the list.
+  main.ReplaceTaskList(gbk::fromUtf8(
+      "ID:1001 状态:进行中 进度:120/500 限速:30 要求:关注公众号 城南社区，发送 投票 ，搜索 18 号，投票 "
+      "网址:http://mp.weixin.qq.com/s/demo1\r\n"
+      "ID:1002 状态:已完成 进度:300/300 限速:0 要求:进入网址 投 张三 网址:http://vote.example.com/p/7\r\n"
+      "ID:1003 状态:已终止 进度:40/200 限速:50 要求:关注公众号 青年之声，回复 投票 获取链接，搜索 编号 7 ，点击投票，"
+      "每个微信号只投一次 网址:http://mp.weixin.qq.com/s/demo3\r\n"));
+  static_cast<TaskListBox*>(main.ListBox1)->fitHorizontalExtent();
+  main.ListBox1->setCurrentRow(0);
   for (int page = 0; page < main.PageControl1->count(); ++page) {
     main.PageControl1->setCurrentIndex(page);
     ok &= save(main, dir, "TForm1-" + main.PageControl1->widget(page)->objectName());

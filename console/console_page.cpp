@@ -1,0 +1,43 @@
+// The console page: its refresh button and the double-click on a task.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include "account/account_messages.h"
+#include "app/main_window.h"
+#include "app/wait.h"
+#include "console/task_line.h"
+#include "console/task_list_box.h"
+#include "net/gbk.h"
+
+std::optional<std::string> TForm1::SelectedTaskLine() const {
+  const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+  if (selected.isEmpty()) return std::nullopt;
+  return gbk::fromQString(selected.front()->text());
+}
+
+void TForm1::ReReadBalanceAfterTask() {
+  if (ReReadBalance("<") == BalanceRead::Failed) showMessage(msg::RefreshFailed());
+}
+
+void TForm1::Button11Click() {
+  Button11->setEnabled(false);
+  const auto reenable = qScopeGuard([this] { Button11->setEnabled(true); });
+  if (UserName.empty()) return showMessage(msg::PleaseLogInOrRegister());
+  ReReadBalanceAfterTask();
+  TaskListDone = false;
+  StartTaskListRefresh();
+  waitUntil([this] { return TaskListDone.load(); });
+  // ListBox1 is always a TaskListBox (console_controls.cpp).
+  static_cast<TaskListBox*>(ListBox1)->fitHorizontalExtent();
+}
+
+void TForm1::ListBox1DblClick() {
+  const std::optional<std::string> line = SelectedTaskLine();
+  if (!line) return;
+  const task_line::ShownTask task = task_line::shownTask(*line);
+  Edit3->setText(gbk::toQString(task.steps));
+  Edit4->setText(gbk::toQString(task.address));
+  Memo5->setPlainText(gbk::toQString(task.steps + "\r\n" + task.address));
+}
