@@ -11,6 +11,7 @@
 #include "net/settings.h"
 
 class Dialogs;
+class HttpClient;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -30,6 +31,9 @@ class TForm7;
 class getgg;
 namespace account {
 struct SessionCookies;
+}
+namespace publishing {
+enum class PageTask : int;
 }
 
 // The completion flags of the task-list workers. Workers hold them by shared
@@ -103,16 +107,25 @@ class TForm1 : public QMainWindow {
   // and its variants do; on a failed request nothing changes.
   enum class BalanceRead { Failed, NoMarker, Read };
   BalanceRead ReReadBalance(std::string_view balanceEnd);
+  // The same through a client the caller keeps, with its agent and cookies.
+  BalanceRead ReReadBalance(std::string_view balanceEnd, HttpClient& client);
 
   // Task list.
   void StartTaskListRefresh();
   // Replaces the lines of ListBox1 with those of a task-list answer.
   void ReplaceTaskList(std::string_view answer);
 
-  // Vote-task form: the two modes and their toggle.
+  // Vote-task form: the two modes and their toggle, and publishing.
   void Button16Click();
   void EnterOfficialMode();
   void EnterThirdPartyMode();
+  void Button17Click();
+  // Follower and read tasks, each through its page's own client, which keeps
+  // the cookies the platform sets for the window's whole life.
+  void Button12Click();
+  void Button15Click();
+  std::unique_ptr<HttpClient> IdHTTP12;
+  std::unique_ptr<HttpClient> IdHTTP14;
 
   // Window shell.
   static constexpr int kTaskConsolePage = 3;  // index of TabSheet6 in PageControl1
@@ -251,6 +264,12 @@ class TForm1 : public QMainWindow {
   void connectAnalysis();
   void connectPublishing();
   void connectConsole();
+  // Publishes a follower or read task; a call while the page's client carries
+  // a request does nothing.
+  void PublishPageTask(publishing::PageTask kind, HttpClient& client, bool& busy, QLineEdit* quantityBox,
+                       QLineEdit* addressBox);
+  // After a task is published: the balance into the status line, then the list.
+  void RefreshAfterPublishing(HttpClient* client);
 
   // Connects a control's signal to a guarded handler.
   template <class Sender, class Signal>
@@ -262,4 +281,6 @@ class TForm1 : public QMainWindow {
   Dialogs& dialogs_;
   getgg* announcement_ = nullptr;
   int keyPressedInEdit2_ = 0;
+  bool IdHTTP12Busy_ = false;
+  bool IdHTTP14Busy_ = false;
 };
