@@ -15,9 +15,7 @@ void TForm1::Button12Click() {
   PublishPageTask(publishing::PageTask::Follower, *IdHTTP12, IdHTTP12Busy_, Edit14, Edit12);
 }
 
-void TForm1::Button15Click() {
-  PublishPageTask(publishing::PageTask::Read, *IdHTTP14, IdHTTP14Busy_, Edit20, Edit18);
-}
+void TForm1::Button15Click() { PublishPageTask(publishing::PageTask::Read, *IdHTTP14, IdHTTP14Busy_, Edit20, Edit18); }
 
 void TForm1::PublishPageTask(publishing::PageTask kind, HttpClient& client, bool& busy, QLineEdit* quantityBox,
                              QLineEdit* addressBox) {

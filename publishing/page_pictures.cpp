@@ -9,8 +9,8 @@ namespace {
 
 const QColor kInk(0x33, 0x33, 0x33);
 const QColor kGrey(0x99, 0x99, 0x99);
-const QColor kLink(0x57, 0x6b, 0x95);     // the blue of an account name in an article
-const QColor kGreen(0x07, 0xc1, 0x60);    // WeChat's green
+const QColor kLink(0x57, 0x6b, 0x95);   // the blue of an account name in an article
+const QColor kGreen(0x07, 0xc1, 0x60);  // WeChat's green
 const QColor kMark(0xe0, 0x20, 0x20);
 
 QFont pictureFont(int pixelSize, bool bold = false) {
@@ -162,7 +162,9 @@ QImage readCounterPicture(const QSize& size) {
                    "http://www.example.com/news/2024.html");
   for (int dot = 0; dot < 3; ++dot) {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(dot == 0 ? QColor(0xee, 0x5f, 0x57) : dot == 1 ? QColor(0xf5, 0xbd, 0x4f) : QColor(0x61, 0xc5, 0x54));
+    painter.setBrush(dot == 0   ? QColor(0xee, 0x5f, 0x57)
+                     : dot == 1 ? QColor(0xf5, 0xbd, 0x4f)
+                                : QColor(0x61, 0xc5, 0x54));
     painter.drawEllipse(QPoint(window.left() + 10 + dot * 10, window.top() + 11), 3, 3);
   }
 
@@ -192,14 +194,15 @@ QImage readCounterPicture(const QSize& size) {
                    U("阅读量"));
   painter.setPen(kMark);
   painter.setFont(pictureFont(20, true));
-  painter.drawText(QRect(counter.left() + 8, counter.top() + 40, counter.width() - 16, 30), Qt::AlignCenter,
-                   "100000+");
+  painter.drawText(QRect(counter.left() + 8, counter.top() + 40, counter.width() - 16, 30), Qt::AlignCenter, "100000+");
 
   // A rising line under the text: the counter climbing.
   painter.setPen(QPen(kGreen, 2));
   const int base = window.bottom() - 10;
-  const QPoint points[] = {{window.left() + 14, base},      {window.left() + 44, base - 8},
-                           {window.left() + 74, base - 6},  {window.left() + 104, base - 18},
+  const QPoint points[] = {{window.left() + 14, base},
+                           {window.left() + 44, base - 8},
+                           {window.left() + 74, base - 6},
+                           {window.left() + 104, base - 18},
                            {window.left() + 134, base - 28}};
   painter.drawPolyline(points, 5);
   return picture;

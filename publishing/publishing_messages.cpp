@@ -24,7 +24,8 @@ namespace {
 
 // The three publishing failures share their advice and name the site in it.
 std::string publishFailure(const char* what, const std::string& site) {
-  static const std::string advice = gbk::fromUtf8("-任务发布失败-网络不稳定或者平台维护。\r\n请尝试到平台网址尝试下单：");
+  static const std::string advice =
+      gbk::fromUtf8("-任务发布失败-网络不稳定或者平台维护。\r\n请尝试到平台网址尝试下单：");
   static const std::string after = gbk::fromUtf8(" \r\n(手机登陆平台网址也可以操作下单)");
   return gbk::fromUtf8(what) + advice + site + after;
 }
