@@ -2,6 +2,7 @@
 // own client, whose cookies outlive each request.
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <optional>
 
 #include "account/account_messages.h"
 #include "app/main_window.h"

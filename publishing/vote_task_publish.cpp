@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <optional>
 
 #include "account/account_messages.h"
 #include "app/main_window.h"
