@@ -28,12 +28,12 @@ void TForm1::PublishPageTask(publishing::PageTask kind, HttpClient& client, bool
 
   if (UserName.empty()) return showMessage(msg::PleaseLogInOrRegister());
   const std::string quantityText = gbk::fromQString(quantityBox->text());
-  if (quantityText.empty()) return showMessage(msg::QuantityEmpty());
+  if (quantityText.empty()) return showMessage(msg::TaskQuantityEmpty());
   const std::string address = gbk::fromQString(addressBox->text());
   if (address.empty())
     return showMessage(kind == publishing::PageTask::Follower ? msg::FollowerAddressEmpty() : msg::ReadAddressEmpty());
   const std::optional<int32_t> quantity = text::parseInteger(quantityText);
-  if (!quantity) return showMessage(msg::QuantityNotANumber());
+  if (!quantity) return showMessage(msg::TaskQuantityNotANumber());
 
   const std::string site = settings().platformSiteName();
   std::string answer;

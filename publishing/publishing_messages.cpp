@@ -10,10 +10,10 @@ namespace msg {
     return text;                                         \
   }
 
-TOLVARO_FIXED_MESSAGE(QuantityEmpty, "请填写需求数量")
-TOLVARO_FIXED_MESSAGE(QuantityNotANumber, "需求数量请填写数字")
-TOLVARO_FIXED_MESSAGE(StepsNotWritten, "请在投票步骤输入框内填写投票步骤")
-TOLVARO_FIXED_MESSAGE(SpeedLimitNotANumber, "限速请填写纯数字，不要有字符或空格")
+TOLVARO_FIXED_MESSAGE(TaskQuantityEmpty, "请填写需求数量")
+TOLVARO_FIXED_MESSAGE(TaskQuantityNotANumber, "需求数量请填写数字")
+TOLVARO_FIXED_MESSAGE(VoteStepsNotWritten, "请在投票步骤输入框内填写投票步骤")
+TOLVARO_FIXED_MESSAGE(VoteSpeedLimitNotANumber, "限速请填写纯数字，不要有字符或空格")
 TOLVARO_FIXED_MESSAGE(FollowerAddressEmpty, "请填写微信图文网址")
 TOLVARO_FIXED_MESSAGE(ReadAddressEmpty, "请填写图文网址")
 TOLVARO_FIXED_MESSAGE(TaskPublished, "任务发布成功-任务进度在任务列表总控台显示")

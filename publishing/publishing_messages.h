@@ -5,10 +5,10 @@
 
 namespace msg {
 
-const std::string& QuantityEmpty();
-const std::string& QuantityNotANumber();
-const std::string& StepsNotWritten();
-const std::string& SpeedLimitNotANumber();
+const std::string& TaskQuantityEmpty();
+const std::string& TaskQuantityNotANumber();
+const std::string& VoteStepsNotWritten();
+const std::string& VoteSpeedLimitNotANumber();
 const std::string& FollowerAddressEmpty();
 const std::string& ReadAddressEmpty();
 const std::string& TaskPublished();

@@ -20,12 +20,12 @@ void TForm1::Button17Click() {
   const auto reenable = qScopeGuard([this] { Button17->setEnabled(true); });
   if (UserName.empty()) return showMessage(msg::PleaseLogInOrRegister());
   const std::string quantity = gbk::fromQString(Edit5->text());
-  if (quantity.empty()) return showMessage(msg::QuantityEmpty());
-  if (!text::parseInteger(quantity)) return showMessage(msg::QuantityNotANumber());
+  if (quantity.empty()) return showMessage(msg::TaskQuantityEmpty());
+  if (!text::parseInteger(quantity)) return showMessage(msg::TaskQuantityNotANumber());
   const std::string steps = gbk::fromQString(Edit3->text());
-  if (publishing::stepsNeedWriting(steps)) return showMessage(msg::StepsNotWritten());
+  if (publishing::stepsNeedWriting(steps)) return showMessage(msg::VoteStepsNotWritten());
   const std::optional<int32_t> speedLimit = text::parseInteger(gbk::fromQString(Edit10->text()));
-  if (!speedLimit) return showMessage(msg::SpeedLimitNotANumber());
+  if (!speedLimit) return showMessage(msg::VoteSpeedLimitNotANumber());
   Edit10->setText(QString::number(*speedLimit));
 
   publishing::VoteTask task;
