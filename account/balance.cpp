@@ -10,10 +10,18 @@
 #include "net/http_client.h"
 
 TForm1::BalanceRead TForm1::ReReadBalance(std::string_view balanceEnd) {
-  std::string page;
   try {
     HttpClient client(settings().connectTo);
     client.setUserAgent(user_agent::desktopBrowser);
+    return ReReadBalance(balanceEnd, client);
+  } catch (const HttpError&) {
+    return BalanceRead::Failed;
+  }
+}
+
+TForm1::BalanceRead TForm1::ReReadBalance(std::string_view balanceEnd, HttpClient& client) {
+  std::string page;
+  try {
     page = client.get(account::balanceUrl(settings().platformBase, UserName, Password));
   } catch (const HttpError&) {
     return BalanceRead::Failed;

@@ -17,6 +17,7 @@
 #include "app/controls.h"
 #include "app/dialogs.h"
 #include "net/gbk.h"
+#include "net/http_client.h"  // completes the page clients for the destructor
 
 TForm1::TForm1(const Settings& settings, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), settings_(settings), dialogs_(dialogs) {

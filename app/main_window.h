@@ -12,6 +12,7 @@
 #include "net/settings.h"
 
 class Dialogs;
+class HttpClient;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -31,6 +32,9 @@ class TForm7;
 class getgg;
 namespace account {
 struct SessionCookies;
+}
+namespace publishing {
+enum class PageTask : int;
 }
 
 // The completion flags of the task-list workers. Workers hold them by shared
@@ -104,6 +108,8 @@ class TForm1 : public QMainWindow {
   // and its variants do; on a failed request nothing changes.
   enum class BalanceRead { Failed, NoMarker, Read };
   BalanceRead ReReadBalance(std::string_view balanceEnd);
+  // The same through a client the caller keeps, with its agent and cookies.
+  BalanceRead ReReadBalance(std::string_view balanceEnd, HttpClient& client);
 
   // Task list.
   void StartTaskListRefresh();
@@ -123,10 +129,17 @@ class TForm1 : public QMainWindow {
   // balance ends at "<", success goes unsaid, a failed request says so.
   void ReReadBalanceAfterTask();
 
-  // Vote-task form: the two modes and their toggle.
+  // Vote-task form: the two modes and their toggle, and publishing.
   void Button16Click();
   void EnterOfficialMode();
   void EnterThirdPartyMode();
+  void Button17Click();
+  // Follower and read tasks, each through its page's own client, which keeps
+  // the cookies the platform sets for the window's whole life.
+  void Button12Click();
+  void Button15Click();
+  std::unique_ptr<HttpClient> IdHTTP12;
+  std::unique_ptr<HttpClient> IdHTTP14;
 
   // Window shell.
   static constexpr int kTaskConsolePage = 3;  // index of TabSheet6 in PageControl1
@@ -265,6 +278,12 @@ class TForm1 : public QMainWindow {
   void connectAnalysis();
   void connectPublishing();
   void connectConsole();
+  // Publishes a follower or read task; a call while the page's client carries
+  // a request does nothing.
+  void PublishPageTask(publishing::PageTask kind, HttpClient& client, bool& busy, QLineEdit* quantityBox,
+                       QLineEdit* addressBox);
+  // After a task is published: the balance into the status line, then the list.
+  void RefreshAfterPublishing(HttpClient* client);
 
   // Connects a control's signal to a guarded handler.
   template <class Sender, class Signal>
@@ -277,4 +296,6 @@ class TForm1 : public QMainWindow {
   getgg* announcement_ = nullptr;
   int keyPressedInEdit2_ = 0;
   QWidget* pressedLinkLabel_ = nullptr;
+  bool IdHTTP12Busy_ = false;
+  bool IdHTTP14Busy_ = false;
 };

@@ -12,12 +12,23 @@
 
 #include "app/wait.h"
 
+namespace {
+
+// Boxes show the platform's own words, which must never be read as markup.
+void showBox(QMessageBox::Icon icon, const QString& caption, const QString& text) {
+  QMessageBox box(icon, caption, text, QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace
+
 void QtDialogs::showMessage(const QString& caption, const QString& text) {
-  QMessageBox::information(nullptr, caption, text, QMessageBox::Ok);
+  showBox(QMessageBox::Information, caption, text);
 }
 
 void QtDialogs::showError(const QString& text) {
-  QMessageBox::critical(nullptr, QApplication::applicationName(), text, QMessageBox::Ok);
+  showBox(QMessageBox::Critical, QApplication::applicationName(), text);
 }
 
 QString QtDialogs::inputBox(const QString& caption, const QString& prompt, const QString& defaultText) {

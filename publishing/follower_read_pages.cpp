@@ -1,5 +1,9 @@
+#include <QPixmap>
+
 #include "app/controls.h"
 #include "app/main_window.h"
+#include "net/http_client.h"
+#include "publishing/page_pictures.h"
 
 namespace {
 
@@ -8,6 +12,10 @@ QLabel* blueLabel(QWidget* parent, const char* name, const char* caption, const 
   setFontColor(label, Qt::blue);
   label->setWordWrap(true);
   return label;
+}
+
+void makePicture(QWidget* parent, const char* name, const QRect& geometry, QImage (*draw)(const QSize&)) {
+  makeLabel(parent, name, "", geometry)->setPixmap(QPixmap::fromImage(draw(geometry.size())));
 }
 
 }  // namespace
@@ -28,10 +36,10 @@ void TForm1::createFollowerAndReadPages() {
   blueLabel(GroupBox7, "Label48", "(需求数量大于100量会全速 )", QRect(280, 118, 200, 15));
   Button12 = makeButton(GroupBox7, "Button12", "发布粉丝任务(暂不开放)", QRect(80, 160, 200, 36));
   Button12->setEnabled(false);
-  makeLabel(TabSheet3, "Image5", "", QRect(8, 8, 300, 184));
-  makeLabel(TabSheet3, "Image2", "", QRect(320, 8, 320, 184));
+  makePicture(TabSheet3, "Image5", QRect(8, 8, 310, 184), articleFollowPicture);
+  makePicture(TabSheet3, "Image2", QRect(326, 8, 310, 184), followedAccountPicture);
 
-  makeLabel(TabSheet5, "Image6", "", QRect(8, 8, 300, 150));
+  makePicture(TabSheet5, "Image6", QRect(8, 8, 300, 150), readCounterPicture);
   makeLabel(TabSheet5, "Label65", "电脑/手机真实访客 ", QRect(330, 30, 200, 18));
   makeLabel(TabSheet5, "Label66", "十万兼职有效流量 ", QRect(330, 60, 200, 18));
   makeLabel(TabSheet5, "Label67", "网站阅读量/浏览量/点击量 ", QRect(330, 90, 200, 18));
@@ -50,4 +58,8 @@ void TForm1::createFollowerAndReadPages() {
   Memo7->setPlainText(QString::fromUtf8(
       "本阅读点击，是真人点击，因此\n价格很高。\n省钱方法 ：可以进入微信关注粉丝\n选项卡，将你要阅读的微信图文网址\n"
       "填入，这样的话 在增加一个阅读量\n的同时还会增加一个关注量。\n如果：只需要阅读量不需要关注量\n请使用本功能"));
+
+  // The pages' own clients, with the client defaults: no agent, referer or account cookie line.
+  IdHTTP12 = std::make_unique<HttpClient>(settings().connectTo);
+  IdHTTP14 = std::make_unique<HttpClient>(settings().connectTo);
 }

@@ -44,4 +44,9 @@ void TForm1::createPublishingControls() {
   Label40->setVisible(false);
 }
 
-void TForm1::connectPublishing() { on(Button16, &QPushButton::clicked, &TForm1::Button16Click); }
+void TForm1::connectPublishing() {
+  on(Button16, &QPushButton::clicked, &TForm1::Button16Click);
+  on(Button17, &QPushButton::clicked, &TForm1::Button17Click);
+  on(Button12, &QPushButton::clicked, &TForm1::Button12Click);
+  on(Button15, &QPushButton::clicked, &TForm1::Button15Click);
+}

@@ -20,10 +20,8 @@ void TForm1::EnterOfficialMode() {
   Edit9->clear();
   Edit9->setEnabled(false);
   Edit10->setText("0");
-  for (QWidget* control : {static_cast<QWidget*>(Label41), static_cast<QWidget*>(Label45),
-                           static_cast<QWidget*>(Edit9), static_cast<QWidget*>(RadioButton1),
-                           static_cast<QWidget*>(RadioButton2)})
-    control->setVisible(false);
+  for (QWidget* control : std::initializer_list<QWidget*>{Label41, Label45, Edit9, RadioButton1, RadioButton2})
+    control->hide();
 }
 
 void TForm1::EnterThirdPartyMode() {
@@ -31,8 +29,6 @@ void TForm1::EnterThirdPartyMode() {
   Edit9->clear();
   Edit9->setEnabled(true);
   Edit10->setText("30");
-  for (QWidget* control : {static_cast<QWidget*>(Label41), static_cast<QWidget*>(Label45),
-                           static_cast<QWidget*>(Edit9), static_cast<QWidget*>(RadioButton1),
-                           static_cast<QWidget*>(RadioButton2)})
-    control->setVisible(true);
+  for (QWidget* control : std::initializer_list<QWidget*>{Label41, Label45, Edit9, RadioButton1, RadioButton2})
+    control->show();
 }

@@ -54,6 +54,11 @@ int main(int argc, char** argv) {
     main.PageControl1->setCurrentIndex(page);
     ok &= save(main, dir, "TForm1-" + main.PageControl1->widget(page)->objectName());
   }
+  // The vote form in official mode, with the third-party controls hidden.
+  main.PageControl1->setCurrentIndex(0);
+  main.EnterOfficialMode();
+  ok &= save(main, dir, "TForm1-TabSheet1-official");
+  main.EnterThirdPartyMode();
   ok &= save(*windows.form3, dir, "TForm3");
   ok &= save(*windows.form6, dir, "TForm6");
   ok &= save(*windows.form7, dir, "TForm7");
