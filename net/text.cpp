@@ -14,15 +14,23 @@ bool contains(std::string_view text, std::string_view marker) {
 }
 
 std::string sliceAt(std::string_view text, std::string_view marker, long long skip, long long count) {
-  long long start = static_cast<long long>(positionOf(text, marker)) + skip;
+  return std::string(sliceView(text, positionOf(text, marker), skip, count));
+}
+
+std::string_view sliceView(std::string_view text, size_t markerPosition, long long skip, long long count) {
+  long long start = static_cast<long long>(markerPosition) + skip;
   if (start < 1) start = 1;
   if (count <= 0 || start > static_cast<long long>(text.size())) return {};
-  return std::string(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count)));
+  return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
 }
 
 std::string cutBefore(std::string_view text, std::string_view marker) {
+  return std::string(cutBeforeView(text, marker));
+}
+
+std::string_view cutBeforeView(std::string_view text, std::string_view marker) {
   const size_t at = positionOf(text, marker);
-  return at <= 1 ? std::string() : std::string(text.substr(0, at - 1));
+  return at <= 1 ? std::string_view() : text.substr(0, at - 1);
 }
 
 std::string trimmed(std::string_view text) {
