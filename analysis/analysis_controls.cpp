@@ -1,5 +1,6 @@
 #include <QFrame>
 #include <QScrollArea>
+#include <QTimer>
 
 #include "app/controls.h"
 #include "app/main_window.h"
@@ -76,4 +77,7 @@ void TForm1::createAnalysisControls() {
   Label18 = makeLabel(GroupBox4, "Label18", "", QRect(326, 70, 50, 15));
 }
 
-void TForm1::connectAnalysis() {}
+void TForm1::connectAnalysis() {
+  on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+  on(Timer2, &QTimer::timeout, &TForm1::Timer2Timer);
+}

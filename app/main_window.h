@@ -2,13 +2,16 @@
 // The main window: the log-in strip, four pages and the announcement box. Its
 // handlers live in the folder of their subsystem.
 #include <QMainWindow>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "analysis/poll.h"
 #include "net/settings.h"
 
 class Dialogs;
@@ -30,6 +33,7 @@ class TForm3;
 class TForm6;
 class TForm7;
 class getgg;
+class FetchedPageSlot;
 namespace account {
 struct SessionCookies;
 }
@@ -140,6 +144,35 @@ class TForm1 : public QMainWindow {
   void Button15Click();
   std::unique_ptr<HttpClient> IdHTTP12;
   std::unique_ptr<HttpClient> IdHTTP14;
+
+  // Vote-link analysis: one click runs passes until one fails or re-analysis stops.
+  void Button1Click();
+  bool AnalysisPass();
+  void ClearBoard();
+  // Checks the link in Memo1, fetches its article and builds the poll page's
+  // address; a refused link, a failed fetch or no official poll ends the click.
+  std::optional<std::string> ResolveVotePage();
+  void PrepareTargetChoice();
+  std::optional<std::string> FetchVotePage(const std::string& votePageUrl);
+  // Shows a parsed poll: its fields in the labels of ScrollBox1, then the board.
+  void ShowPoll(analysis::PollInfo poll);
+  void BuildBoard(const analysis::PollInfo& poll);
+  void ChooseTarget();
+  bool RankTarget();
+  void HandOverToPublishing();
+  // Waits the re-analysis interval when CheckBox1 is checked; whether another pass follows.
+  bool RepeatAfterWait();
+  void Timer2Timer();
+  // A "提示" box; `gbkText` is GBK.
+  void showTip(const std::string& gbkText);
+
+  int32_t PassCounter = 0;
+  std::array<QGroupBox*, 255> GroupBoxTable{};
+  std::array<QRadioButton*, analysis::kMaxOptions> OptionButtonTable{};
+  QString PreviousLink;
+  std::shared_ptr<FetchedPageSlot> FetchedPage;  // shared with the pass's poll-page worker
+  analysis::PollInfo Poll;                       // of the current pass
+  std::vector<std::string> OptionCaptions;       // of Poll's options, as the board shows them
 
   // Window shell.
   static constexpr int kTaskConsolePage = 3;  // index of TabSheet6 in PageControl1

@@ -16,18 +16,26 @@ bool contains(std::string_view text, std::string_view marker) {
 }
 
 std::string sliceAt(std::string_view text, std::string_view marker, long long skip, long long count) {
+  return std::string(sliceView(text, positionOf(text, marker), skip, count));
+}
+
+std::string_view sliceView(std::string_view text, size_t markerPosition, long long skip, long long count) {
   long long start = 0;
   // A skip near the top of its range saturates: such a start lies past any text.
-  if (__builtin_add_overflow(static_cast<long long>(positionOf(text, marker)), skip, &start))
+  if (__builtin_add_overflow(static_cast<long long>(markerPosition), skip, &start))
     start = std::numeric_limits<long long>::max();
   if (start < 1) start = 1;
   if (count <= 0 || start > static_cast<long long>(text.size())) return {};
-  return std::string(text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count)));
+  return text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
 }
 
 std::string cutBefore(std::string_view text, std::string_view marker) {
+  return std::string(cutBeforeView(text, marker));
+}
+
+std::string_view cutBeforeView(std::string_view text, std::string_view marker) {
   const size_t at = positionOf(text, marker);
-  return at <= 1 ? std::string() : std::string(text.substr(0, at - 1));
+  return at <= 1 ? std::string_view() : text.substr(0, at - 1);
 }
 
 std::string trimmed(std::string_view text) {

@@ -16,9 +16,12 @@ bool contains(std::string_view text, std::string_view marker);
 
 // At most `count` bytes starting at byte positionOf(marker) + skip (below 1 taken as 1).
 std::string sliceAt(std::string_view text, std::string_view marker, long long skip, long long count);
+// The same slice as a view into `text`, given the marker's position (0: absent).
+std::string_view sliceView(std::string_view text, size_t markerPosition, long long skip, long long count);
 
 // The bytes before the first `marker`; empty when it is missing or stands first.
 std::string cutBefore(std::string_view text, std::string_view marker);
+std::string_view cutBeforeView(std::string_view text, std::string_view marker);
 
 // Removes blanks and control characters (bytes up to 0x20) at both ends.
 std::string trimmed(std::string_view text);

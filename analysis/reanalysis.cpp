@@ -1,0 +1,43 @@
+// Re-analysis at a fixed interval, and the half-second timer that keeps
+// Button1's caption and the prompt beside Memo1 up to date.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "analysis/analysis_look.h"
+#include "analysis/analysis_messages.h"
+#include "app/controls.h"
+#include "app/main_window.h"
+#include "app/wait.h"
+#include "net/gbk.h"
+#include "net/text.h"
+
+bool TForm1::RepeatAfterWait() {
+  if (CheckBox1->isChecked()) {
+    const int seconds = text::parseInteger(text::trimmed(gbk::fromQString(ComboBox2->currentText()))).value_or(0);
+    // Counts checks 100 ms apart, not the clock: the wait lasts at least that long.
+    const long long total = seconds * 1000LL;
+    long long elapsed = 0;
+    waitUntil([&] {
+      if (elapsed >= total) return true;
+      elapsed += 100;
+      return false;
+    });
+  }
+  return CheckBox1->isChecked();
+}
+
+void TForm1::Timer2Timer() {
+  const std::string link = gbk::fromQString(Memo1->toPlainText());
+  if (link.size() < 7) {
+    const bool red = Label25->palette().color(QPalette::WindowText) == QColor(Qt::red);
+    for (QLabel* prompt : {Label25, Label32}) setFontColor(prompt, red ? windowTextColor() : QColor(Qt::red));
+  } else {
+    for (QLabel* prompt : {Label25, Label32}) setFontColor(prompt, windowTextColor());
+  }
+  const QString refresh = gbk::toQString(msg::RefreshCaption());
+  if (!(text::contains(link, settings().officialHost) && Button1->text() == refresh))
+    Button1->setText(gbk::toQString(msg::AnalyseCaption()));
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The main window pointed at an in-process stand-in that serves the demo's
+// WeChat articles, short links and polls, with every dialog recorded.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "account/platform_fixture.h"
+#include "analysis/analysis_look.h"
+#include "analysis/target_dialog.h"
+
+class AnalysisTest : public ::testing::Test {
+ protected:
+  static sim::Options demoOptions() {
+    sim::Options options;
+    options.speed = 0;
+    options.seedDemo = true;
+    return options;
+  }
+
+  static Settings settingsOf(const sim::SimServer& server) {
+    Settings settings = settingsFor(server.platformBase());
+    settings.connectTo = server.connectTo();
+    return settings;
+  }
+
+  void analyse(const QString& link) {
+    form.Memo1->setPlainText(link);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+  }
+
+  static QString article(const char* key) { return Q("http://mp.weixin.qq.com/s/") + key; }
+
+  static QColor textColor(QWidget* control) { return control->palette().color(QPalette::Text); }
+  static QColor labelColor(QWidget* control) { return control->palette().color(QPalette::WindowText); }
+
+  // Captions of the recorded boxes that carry "提示".
+  QStringList tips() const {
+    QStringList list;
+    for (const RecordedBox& box : dialogs.boxes)
+      if (box.caption == Q("提示")) list << box.text;
+    return list;
+  }
+
+  size_t groupBoxes() const {
+    return std::count_if(form.GroupBoxTable.begin(), form.GroupBoxTable.end(), [](auto* box) { return box != nullptr; });
+  }
+
+  sim::SimServer server{demoOptions()};
+  DialogRecorder dialogs;
+  Windows windows{settingsOf(server), dialogs};
+  TForm1& form = *windows.form1;
+  TForm3& form3 = *windows.form3;
+};
