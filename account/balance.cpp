@@ -31,6 +31,11 @@ TForm1::BalanceRead TForm1::ReReadBalance(std::string_view balanceEnd, HttpClien
   return account::holdsBalance(page) ? BalanceRead::Read : BalanceRead::NoMarker;
 }
 
+void TForm1::ReReadBalanceAfterTask(HttpClient* client) {
+  const BalanceRead read = client != nullptr ? ReReadBalance("<", *client) : ReReadBalance("<");
+  if (read == BalanceRead::Failed) showMessage(msg::RefreshFailed());
+}
+
 void TForm1::Button10Click() {
   Button10->setEnabled(false);
   const auto reenable = qScopeGuard([this] { Button10->setEnabled(true); });

@@ -129,9 +129,10 @@ class TForm1 : public QMainWindow {
   void Button3Click();
   // The selected line of ListBox1 in GBK; nullopt when none is selected.
   std::optional<std::string> SelectedTaskLine() const;
-  // The balance re-read that follows the console's refresh and an add: the
-  // balance ends at "<", success goes unsaid, a failed request says so.
-  void ReReadBalanceAfterTask();
+  // The balance re-read that follows a task operation (publishing, the console's
+  // refresh, an add): the balance ends at "<", success goes unsaid, a failed
+  // request says so. Through `client` when given, else through a new one.
+  void ReReadBalanceAfterTask(HttpClient* client = nullptr);
 
   // Vote-task form: the two modes and their toggle, and publishing.
   void Button16Click();

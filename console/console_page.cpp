@@ -17,10 +17,6 @@ std::optional<std::string> TForm1::SelectedTaskLine() const {
   return gbk::fromQString(selected.front()->text());
 }
 
-void TForm1::ReReadBalanceAfterTask() {
-  if (ReReadBalance("<") == BalanceRead::Failed) showMessage(msg::RefreshFailed());
-}
-
 void TForm1::Button11Click() {
   Button11->setEnabled(false);
   const auto reenable = qScopeGuard([this] { Button11->setEnabled(true); });

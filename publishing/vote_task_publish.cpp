@@ -63,7 +63,6 @@ void TForm1::Button17Click() {
 }
 
 void TForm1::RefreshAfterPublishing(HttpClient* client) {
-  const BalanceRead read = client != nullptr ? ReReadBalance("<", *client) : ReReadBalance("<");
-  if (read == BalanceRead::Failed) showMessage(msg::RefreshFailed());
+  ReReadBalanceAfterTask(client);
   StartTaskListRefresh();
 }
