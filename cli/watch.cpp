@@ -26,12 +26,13 @@ void waitInterval(int seconds) {
 
 // What a pass found for the target: the group's top is the target's own count when it leads.
 struct Standing {
-  int32_t votes, rankOnPage, rankInGroup, groupTop, gap;
+  int32_t votes, rankOnPage, rankInGroup, groupTop;
+  int64_t gap;  // counts may be any 32-bit values, their difference not
 };
 
 Standing standingOf(const analysis::TargetRanks& ranks) {
   const int32_t top = ranks.groupTop > 0 ? ranks.groupTop : ranks.votes;
-  return {ranks.votes, ranks.rankOnPage, ranks.rankInGroup, top, top - ranks.votes};
+  return {ranks.votes, ranks.rankOnPage, ranks.rankInGroup, top, int64_t{top} - ranks.votes};
 }
 
 QString lineOf(const QDateTime& time, const analysis::TargetRanks& ranks) {
