@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -8,14 +9,19 @@
 #include "app/main_window.h"
 #include "app/qt_dialogs.h"
 #include "app/windows.h"
+#include "net/settings_options.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   setUpApplication(app);
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Tolvaro: the task platform's desktop client and WeChat poll-link analyser.");
+  addSettingsOptions(parser);
+  const Settings settings = settingsFromCommandLine(parser, QApplication::arguments());
   QtDialogs dialogs;
   std::unique_ptr<Windows> windows;
   try {
-    windows = std::make_unique<Windows>(Settings::fromBuild(), dialogs);
+    windows = std::make_unique<Windows>(settings, dialogs);
   } catch (const std::exception& failure) {
     QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(failure.what()));
     return 1;

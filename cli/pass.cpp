@@ -1,0 +1,68 @@
+#include "cli/pass.h"
+
+#include <exception>
+
+#include "analysis/analysis_messages.h"
+#include "analysis/link_checks.h"
+#include "analysis/option_caption.h"
+#include "analysis/page_fetch.h"
+#include "analysis/poll_id.h"
+#include "net/text.h"
+
+namespace cli {
+
+namespace {
+
+PassResult failed(int exitCode, const std::string& message) {
+  PassResult result;
+  result.exitCode = exitCode;
+  result.message = message;
+  return result;
+}
+
+}  // namespace
+
+PassResult analyseLink(const std::string& link, const std::string& target, const Settings& settings) {
+  switch (analysis::checkLink(link)) {
+    case analysis::LinkVerdict::TooShort:
+      return failed(kLinkRefused, msg::LinkTooShort());
+    case analysis::LinkVerdict::NoScheme:
+      return failed(kLinkRefused, msg::LinkWithoutScheme());
+    case analysis::LinkVerdict::Accepted:
+      break;
+  }
+
+  const analysis::ArticleFetch article = analysis::fetchArticle(link, settings);
+  if (article.failed) return failed(kFetchFailed, msg::ArticleFetchFailed());
+  if (!analysis::carriesOfficialPoll(article.page)) {
+    const bool official = text::contains(analysis::linkPrefix(link), settings.officialHost);
+    return failed(kNoOfficialPoll, official ? msg::ArticleWithoutPoll() : msg::ThirdPartyPoll());
+  }
+
+  std::string page;
+  try {
+    page = analysis::fetchPollPage(analysis::votePageUrl(settings.officialHost, analysis::pollIdOf(article.page)),
+                                   settings);
+  } catch (const std::exception&) {
+    return failed(kFetchFailed, msg::PollFetchFailed());
+  }
+  // The window's worker hands a failure over as this marker, so a page that carries it fails there too.
+  if (text::contains(page, msg::PollFetchError())) return failed(kFetchFailed, msg::PollFetchFailed());
+  return rankPage(page, target);
+}
+
+PassResult rankPage(std::string_view page, const std::string& target) {
+  PassResult result;
+  result.poll = analysis::parsePoll(page);
+  result.captions = analysis::optionCaptions(result.poll);
+  const std::optional<analysis::TargetRanks> ranks = analysis::rankTarget(result.poll, result.captions, target);
+  if (!ranks) {
+    result.exitCode = kCountsUnreadable;
+    result.message = msg::CountsUnreadable();
+    return result;
+  }
+  result.ranks = *ranks;
+  return result;
+}
+
+}  // namespace cli

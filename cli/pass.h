@@ -1,0 +1,38 @@
+#pragma once
+// One analysis pass without a window: the window's checks, fetches, parse and
+// ranks in the window's order, ending where the window would end with the
+// window's message and an exit code that tells the cases apart.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/poll.h"
+#include "analysis/ranking.h"
+#include "net/settings.h"
+
+namespace cli {
+
+enum ExitCode {
+  kParsed = 0,
+  kUsage = 1,
+  kLinkRefused = 2,
+  kFetchFailed = 3,
+  kNoOfficialPoll = 4,
+  kCountsUnreadable = 5,
+};
+
+struct PassResult {
+  int exitCode = kParsed;
+  std::string message;  // GBK; the window's message when the pass failed
+  analysis::PollInfo poll;
+  std::vector<std::string> captions;  // of poll.options
+  analysis::TargetRanks ranks;
+};
+
+// From a pasted link (GBK) to the ranks of `target` (GBK; empty names none).
+PassResult analyseLink(const std::string& link, const std::string& target, const Settings& settings);
+
+// The parse and the ranks of a poll page as fetched.
+PassResult rankPage(std::string_view page, const std::string& target);
+
+}  // namespace cli
