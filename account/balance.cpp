@@ -11,7 +11,7 @@
 
 TForm1::BalanceRead TForm1::ReReadBalance(std::string_view balanceEnd) {
   try {
-    HttpClient client(settings().connectTo);
+    HttpClient client(settings().connectTo, settings().httpLimits);
     client.setUserAgent(user_agent::desktopBrowser);
     return ReReadBalance(balanceEnd, client);
   } catch (const HttpError&) {

@@ -50,7 +50,7 @@ void TForm1::Button4Click() {
 
 std::string TForm1::PostAccountForm(const std::string& path, const std::string& line, std::string_view balanceEnd,
                                     const std::string& networkFailure, account::SessionCookies& cookies) {
-  HttpClient client(settings().connectTo);
+  HttpClient client(settings().connectTo, settings().httpLimits);
   client.setUserAgent(user_agent::desktopBrowser);
   client.setReferer(settings().platformBase + path);
   const account::FormAnswer answer = account::postFollowingRedirect(client, settings().platformBase + path, {line});

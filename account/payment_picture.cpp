@@ -44,7 +44,7 @@ QImage readBitmap(const QString& path) {
 void TForm1::LoadRechargePicture() {
   std::string picture;
   try {
-    HttpClient client(settings().connectTo);
+    HttpClient client(settings().connectTo, settings().httpLimits);
     client.setUserAgent(user_agent::desktopBrowser);
     picture = client.get(settings().platformBase + "/zfb.bmp");
   } catch (const HttpError&) {

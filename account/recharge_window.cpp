@@ -101,7 +101,7 @@ void TForm7::Button1Click() {
 
   std::string answer;
   {
-    HttpClient client(main_.settings().connectTo);
+    HttpClient client(main_.settings().connectTo, main_.settings().httpLimits);
     client.setReferer(main_.settings().platformBase + "/user.php");
     client.addHeaderLine(gbk::fromQString(main_.Edit7->text()));
     // The body goes exactly as built: the word for recharge is already encoded.

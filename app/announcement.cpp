@@ -8,7 +8,7 @@
 #include "net/http_client.h"
 
 getgg::getgg(const Settings& settings, QPlainTextEdit* memo)
-    : url_(settings.announcementUrl), connectTo_(settings.connectTo), memo_(memo) {
+    : url_(settings.announcementUrl), connectTo_(settings.connectTo), limits_(settings.httpLimits), memo_(memo) {
   setObjectName("getgg");
 }
 
@@ -20,7 +20,7 @@ int getgg::retryPauseMs(int failedAttempts) {
 void getgg::run() {
   for (int failures = 0; !isInterruptionRequested();) {
     try {
-      HttpClient client(connectTo_);
+      HttpClient client(connectTo_, limits_);
       client.setUserAgent(user_agent::legacyBrowser);
       deliver(client.get(url_));
       return;

@@ -28,5 +28,6 @@ class getgg : public QThread {
 
   const std::string url_;
   const std::vector<std::string> connectTo_;
+  const HttpLimits limits_;
   QPointer<QPlainTextEdit> memo_;
 };

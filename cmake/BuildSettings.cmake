@@ -8,4 +8,7 @@ set(TOLVARO_OFFICIAL_HOST "mp.weixin.qq.com" CACHE STRING "Host of WeChat's offi
 set(TOLVARO_SHORTLINK_HOST "url.cn" CACHE STRING "Host of Tencent's short-link service")
 set(TOLVARO_CONNECT_TO "mp.weixin.qq.com:80:127.0.0.1:18081;url.cn:80:127.0.0.1:18081"
     CACHE STRING "';'-separated HOST:PORT:ADDR:PORT pairs applied to every request")
+# No wait of the program may last forever; tests shorten these through Settings.
+set(TOLVARO_CONNECT_TIMEOUT_SECONDS 15 CACHE STRING "Seconds a request waits for a connection")
+set(TOLVARO_STALL_SECONDS 60 CACHE STRING "Seconds a request waits while the peer sends nothing")
 configure_file(${CMAKE_SOURCE_DIR}/net/build_settings.h.in ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)

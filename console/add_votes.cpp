@@ -28,7 +28,7 @@ void TForm1::Button8Click() {
 
   const std::string site = settings().platformSiteName();
   try {
-    HttpClient client(settings().connectTo);
+    HttpClient client(settings().connectTo, settings().httpLimits);
     client.setUserAgent(user_agent::desktopBrowser);
     const std::string answer =
         client.get(task_request::addVotesUrl({settings().platformBase, UserName, Password}, taskId, *count));

@@ -25,7 +25,7 @@ void TForm1::Button18Click() {
 
   std::string limit;
   try {
-    HttpClient client(settings().connectTo);  // the client's own user agent
+    HttpClient client(settings().connectTo, settings().httpLimits);  // the client's own user agent
     client.setReferer(base + "/user.php");
     client.addHeaderLine(cookieLine);
     limit = task_request::currentLimit(client.get(task_request::limitPageUrl(base, taskId)));
@@ -41,7 +41,7 @@ void TForm1::Button18Click() {
   if (taskId.empty()) return showMessage(msg::TaskListNotLoadedOrder());
 
   try {
-    HttpClient client(settings().connectTo);
+    HttpClient client(settings().connectTo, settings().httpLimits);
     client.setUserAgent(user_agent::desktopBrowser);
     client.setReferer(task_request::limitPageUrl(base, taskId));
     client.addHeaderLine(cookieLine);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "net/http_client.h"
+
 class TForm1;
 struct TaskListFlags;
 
@@ -25,6 +27,7 @@ class xiancheng1 : public QThread {
   const std::string password_;
   const std::string platformBase_;
   const std::vector<std::string> connectTo_;
+  const HttpLimits limits_;
   const QPointer<TForm1> form_;  // read on the window's thread only
   const std::shared_ptr<TaskListFlags> flags_;
 };

@@ -24,11 +24,6 @@ namespace {
 constexpr size_t kMaxBodyBytes = 32u * 1024 * 1024;
 constexpr const char* kBodyTooLarge = "Answer body exceeds 32 MiB";
 
-// No wait of the program may last forever: a host that never accepts, or one
-// that stops sending, ends the request.
-constexpr long kConnectTimeoutSeconds = 15;
-constexpr long kStallSeconds = 60;
-
 void initCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -234,7 +229,7 @@ struct HttpClient::Impl {
   }
 };
 
-HttpClient::HttpClient(std::vector<std::string> connectTo) : impl_(new Impl) {
+HttpClient::HttpClient(std::vector<std::string> connectTo, HttpLimits limits) : impl_(new Impl) {
   initCurlOnce();
   impl_->curl = curl_easy_init();
   if (impl_->curl == nullptr) {
@@ -249,9 +244,11 @@ HttpClient::HttpClient(std::vector<std::string> connectTo) : impl_(new Impl) {
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");  // the cookie store, in memory for this client only
   curl_easy_setopt(curl, CURLOPT_CONNECT_TO, impl_->connectTo);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  // No wait may last forever: a host that never accepts, or one that stops
+  // sending, ends the request.
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, impl_);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Impl::onBody);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "build_settings.h"
+
 namespace user_agent {
 inline constexpr const char* desktopBrowser =
     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/51.0.2704.79 "
@@ -20,9 +22,15 @@ class HttpError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How long a request waits: for the connection, and while the peer sends nothing.
+struct HttpLimits {
+  long connectSeconds = build_settings::connectTimeoutSeconds;
+  long stallSeconds = build_settings::stallSeconds;
+};
+
 class HttpClient {
  public:
-  explicit HttpClient(std::vector<std::string> connectTo = {});
+  explicit HttpClient(std::vector<std::string> connectTo = {}, HttpLimits limits = {});
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "net/http_client.h"
+
 struct Settings {
   std::string platformBase;      // "http://" + host[:port]
   std::string announcementUrl;
@@ -12,6 +14,7 @@ struct Settings {
   std::string officialHost;      // WeChat's official-account pages
   std::string shortLinkHost;     // Tencent's short-link service
   std::vector<std::string> connectTo;  // HOST:PORT:ADDR:PORT, applied to every request
+  HttpLimits httpLimits;       // applied to every request
 
   // The platform's site as shown in messages: PlatformBase without its scheme.
   std::string platformSiteName() const;

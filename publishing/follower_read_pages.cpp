@@ -60,6 +60,6 @@ void TForm1::createFollowerAndReadPages() {
       "填入，这样的话 在增加一个阅读量\n的同时还会增加一个关注量。\n如果：只需要阅读量不需要关注量\n请使用本功能"));
 
   // The pages' own clients, with the client defaults: no agent, referer or account cookie line.
-  IdHTTP12 = std::make_unique<HttpClient>(settings().connectTo);
-  IdHTTP14 = std::make_unique<HttpClient>(settings().connectTo);
+  IdHTTP12 = std::make_unique<HttpClient>(settings().connectTo, settings().httpLimits);
+  IdHTTP14 = std::make_unique<HttpClient>(settings().connectTo, settings().httpLimits);
 }

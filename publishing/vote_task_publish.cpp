@@ -41,7 +41,7 @@ void TForm1::Button17Click() {
   std::string answer;
   bool redirected = false;
   try {
-    HttpClient client(settings().connectTo);
+    HttpClient client(settings().connectTo, settings().httpLimits);
     client.setUserAgent(user_agent::desktopBrowser);
     client.setFieldEncoding(false);
     client.setReferer(settings().platformBase + "/user.php");

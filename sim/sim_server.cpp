@@ -91,6 +91,10 @@ struct SimServer::Impl {
     std::lock_guard lock(faultMutex);
     const auto found = faults.find({site, path});
     if (found == faults.end()) return std::nullopt;
+    if (found->second.after > 0) {
+      --found->second.after;
+      return std::nullopt;
+    }
     Fault fault = found->second;
     if (found->second.times > 0 && --found->second.times == 0) faults.erase(found);
     return fault;

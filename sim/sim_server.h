@@ -44,6 +44,7 @@ struct Fault {
   size_t cutAfter = 0;
   int holdMs = 0;
   int times = -1;  // how many requests it serves before it lapses; -1: until cleared
+  int after = 0;   // how many requests it lets through untouched before it serves
 };
 
 enum class TaskKind { Vote, Follow, Read };

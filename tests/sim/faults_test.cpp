@@ -39,6 +39,19 @@ TEST_F(SimFaults, FaultLapsesAfterItsCount) {
   EXPECT_EQ(fetch(), 200);
 }
 
+TEST_F(SimFaults, FaultLetsItsFirstRequestsThrough) {
+  sim::Fault fault;
+  fault.status = 503;
+  fault.times = 1;
+  fault.after = 2;
+  server.scriptFault(sim::Site::Announcement, "/gg1.txt", fault);
+  auto fetch = [&] { return client(sim::Site::Announcement).Get("/gg1.txt")->status; };
+  EXPECT_EQ(fetch(), 200);
+  EXPECT_EQ(fetch(), 200);
+  EXPECT_EQ(fetch(), 503);
+  EXPECT_EQ(fetch(), 200);
+}
+
 TEST_F(SimFaults, CutBodyClosesTheConnectionMidway) {
   sim::Fault fault;
   fault.kind = sim::Fault::Kind::CutBody;
