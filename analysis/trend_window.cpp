@@ -129,8 +129,10 @@ void TrendWindow::refresh() {
                       QDateTime::fromMSecsSinceEpoch(last + (first == last ? 30000 : 0)));
   const auto [countFrom, countTo] = paddedRange(countLow, countHigh);
   countAxis_->setRange(countFrom, countTo);
+  countAxis_->applyNiceNumbers();
   const auto [rateFrom, rateTo] = paddedRange(rateLow, rateHigh);
   rateAxis_->setRange(rateFrom, rateTo);
+  rateAxis_->applyNiceNumbers();
   chart_->setTitle(gbk::toQString(trend_.target()));
 
   if (samples.empty()) {
