@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QLabel>
 
 #include "analysis/trend_window.h"
 #include "app/main_window.h"
