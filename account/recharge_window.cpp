@@ -9,6 +9,7 @@
 #include "account/form_post.h"
 #include "account/order_number_picture.h"
 #include "app/controls.h"
+#include "app/keyboard_access.h"
 #include "app/main_window.h"
 #include "net/gbk.h"
 #include "net/http_client.h"
@@ -46,6 +47,7 @@ void fitText(QLabel* label) {
 TForm7::TForm7(TForm1& main, QWidget* parent) : QWidget(parent, Qt::Window), main_(main) {
   makeFixedWindow(this, Qt::Window, "TForm7", "充值", QRect(327, 40, 580, 509));
   createControls();
+  setKeyboardStops({{Button2}, {Edit1, Label4}, {Button1}});
 
   connect(Button1, &QPushButton::clicked, this, [this] { main_.runGuarded([this] { Button1Click(); }); });
   connect(Button2, &QPushButton::clicked, this, [this] { main_.runGuarded([this] { Button2Click(); }); });

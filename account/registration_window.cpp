@@ -5,6 +5,7 @@
 #include "account/account_messages.h"
 #include "account/account_page.h"
 #include "app/controls.h"
+#include "app/keyboard_access.h"
 #include "app/main_window.h"
 #include "net/gbk.h"
 #include "net/text.h"
@@ -24,6 +25,7 @@ TForm6::TForm6(TForm1& main, QWidget* parent) : QWidget(parent, Qt::Dialog), mai
   Label3 = makeLabel(this, "Label3", "（用户名与密码不得相同或相类似）", QRect(8, 119, 214, 15));
   setFontColor(Label3, Qt::red);
   Button1 = makeButton(this, "Button1", "点击注册", QRect(64, 145, 100, 28));
+  setKeyboardStops({{Edit1, Label1}, {Edit2, Label2}, {Edit3, Label4}, {Button1}});
   connect(Button1, &QPushButton::clicked, this, [this] { main_.runGuarded([this] { Button1Click(); }); });
 }
 

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "app/controls.h"
+#include "app/keyboard_access.h"
 #include "app/main_window.h"
 
 void TForm1::createAnalysisControls() {
@@ -20,6 +21,7 @@ void TForm1::createAnalysisControls() {
   Label37->setFont(link);
   setFontColor(Label37, Qt::blue);
   Label37->setCursor(Qt::PointingHandCursor);
+  makeFocusableLink(Label37);
 
   ScrollBox1 = placeControl(new QScrollArea(GroupBox2), "ScrollBox1", QRect(5, 64, 437, 200));
   ScrollBox1Content = new QWidget;
@@ -63,6 +65,8 @@ void TForm1::createAnalysisControls() {
   Label24 = makeLabel(GroupBox4, "Label24", "", QRect(6, 228, 185, 15));
   setFontColor(Label21, Qt::red);
   setFontColor(Label24, Qt::red);
+  // The free corner under the current time, inside the ranks it charts.
+  TrendButton = makeButton(GroupBox4, "TrendButton", "趋势图", QRect(121, 245, 70, 20));
 
   // Re-analysis controls sit beyond the box's right edge, out of sight.
   CheckBox1 = placeControl(new QCheckBox(QString::fromUtf8("循环自动获取投票结果"), GroupBox4), "CheckBox1",
@@ -80,4 +84,5 @@ void TForm1::createAnalysisControls() {
 void TForm1::connectAnalysis() {
   on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
   on(Timer2, &QTimer::timeout, &TForm1::Timer2Timer);
+  on(TrendButton, &QPushButton::clicked, &TForm1::TrendButtonClick);
 }

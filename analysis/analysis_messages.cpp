@@ -38,4 +38,6 @@ TOLVARO_FIXED_MESSAGE(RefreshCaption, "刷新票数")
 TOLVARO_FIXED_MESSAGE(HandedOver, "已自动生成任务要求，只需要填写票数即可")
 TOLVARO_FIXED_MESSAGE(StepsPrefix, "   直接投  ")
 
+TOLVARO_FIXED_MESSAGE(TrendSaveFailed, "无法保存文件：")
+
 }  // namespace msg

@@ -34,4 +34,7 @@ const std::string& RefreshCaption();
 const std::string& HandedOver();
 const std::string& StepsPrefix();
 
+// Vote trend.
+const std::string& TrendSaveFailed();  // followed by the file's path
+
 }  // namespace msg

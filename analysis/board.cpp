@@ -73,6 +73,7 @@ void TForm1::BuildBoard(const analysis::PollInfo& poll) {
   addEntries(Form3->ComboBox1, entries);
   // The board may be taller and wider than the box; it scrolls.
   ScrollBox1Content->resize(std::max(ScrollBox1Content->width(), kBoxLeft + kBoxWidth), std::max(top, kBoardTop));
+  SetUpKeyboardAccess();
 }
 
 void TForm1::PrepareTargetChoice() {
@@ -117,6 +118,7 @@ bool TForm1::RankTarget() {
   Button2->show();
   setWindowTitle(Label9->text());
   Button1->setEnabled(true);
+  RecordTrend(*ranks);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "analysis/target_dialog.h"
 
 #include "app/controls.h"
+#include "app/keyboard_access.h"
 
 TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   setObjectName("TForm3");
@@ -11,6 +12,7 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   ComboBox1->setEditable(true);
   Button1 = makeButton(this, "Button1", "确定", QRect(164, 64, 80, 28));
   connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+  setKeyboardStops({{ComboBox1, Label1}, {Button1}});
 }
 
 void TForm3::Button1Click() { close(); }

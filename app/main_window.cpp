@@ -31,6 +31,7 @@ TForm1::TForm1(const Settings& settings, Dialogs& dialogs, QWidget* parent)
   createFollowerAndReadPages();
   createConsoleControls();
   connectHandlers();
+  SetUpKeyboardAccess();
   FormCreate();
 }
 
@@ -217,6 +218,15 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
           runGuarded([&] { label == Label35 ? Label35Click() : Label37Click(); });
         if (mouse->button() == Qt::LeftButton) pressedLinkLabel_ = nullptr;
         break;
+      case QEvent::KeyPress: {
+        // From the keyboard, as a link: Enter or Space acts once.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat() ||
+            (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Space))
+          break;
+        runGuarded([&] { label == Label35 ? Label35Click() : Label37Click(); });
+        return true;
+      }
       default:
         break;
     }

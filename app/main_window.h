@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/poll.h"
+#include "analysis/vote_trend.h"
 #include "net/settings.h"
 
 class Dialogs;
@@ -32,6 +33,7 @@ class QTimer;
 class TForm3;
 class TForm6;
 class TForm7;
+class TrendWindow;
 class getgg;
 class FetchedPageSlot;
 namespace account {
@@ -89,6 +91,9 @@ class TForm1 : public QMainWindow {
   void Edit2KeyUp(int key);
   void Label35Click();
   void Label37Click();
+  // Names every control and chains them for Tab in layout order; again after
+  // each board, whose buttons are new.
+  void SetUpKeyboardAccess();
 
   // Log-in strip.
   void Button4Click();
@@ -174,6 +179,15 @@ class TForm1 : public QMainWindow {
   std::shared_ptr<FetchedPageSlot> FetchedPage;  // shared with the pass's poll-page worker
   analysis::PollInfo Poll;                       // of the current pass
   std::vector<std::string> OptionCaptions;       // of Poll's options, as the board shows them
+
+  // Vote trend: the passes of the repeated analysis, kept per link and target.
+  void TrendButtonClick();
+  // Ends a successful pass: a new link forgets the history; a repeated pass
+  // that found the target adds to it.
+  void RecordTrend(const analysis::TargetRanks& ranks);
+  analysis::VoteTrend Trend;
+  QPushButton* TrendButton = nullptr;
+  TrendWindow* TrendForm = nullptr;  // made on the first click, owned by this window
 
   // Window shell.
   static constexpr int kTaskConsolePage = 3;  // index of TabSheet6 in PageControl1

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -79,4 +80,8 @@ void QtDialogs::execModal(QWidget& window) {
     guard->removeEventFilter(&watcher);
     guard->setWindowModality(Qt::NonModal);
   }
+}
+
+QString QtDialogs::saveFileName(const QString& caption, const QString& filter) {
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QString(), filter);
 }

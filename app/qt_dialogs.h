@@ -1,7 +1,7 @@
 #pragma once
 #include "app/dialogs.h"
 
-// The real dialogs: QMessageBox, QInputDialog, QDesktopServices.
+// The real dialogs: QMessageBox, QInputDialog, QDesktopServices, QFileDialog.
 class QtDialogs : public Dialogs {
  public:
   void showMessage(const QString& caption, const QString& text) override;
@@ -9,4 +9,5 @@ class QtDialogs : public Dialogs {
   QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText) override;
   void openUrl(const QString& url) override;
   void execModal(QWidget& window) override;
+  QString saveFileName(const QString& caption, const QString& filter) override;
 };

@@ -42,6 +42,7 @@ class SilentDialogs : public Dialogs {
   QString inputBox(const QString&, const QString&, const QString& defaultText) override { return defaultText; }
   void openUrl(const QString&) override {}
   void execModal(QWidget&) override {}
+  QString saveFileName(const QString&, const QString&) override { return QString(); }
 };
 
 void BM_BuildBoard255Options(benchmark::State& state) {

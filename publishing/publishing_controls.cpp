@@ -1,4 +1,5 @@
 #include "app/controls.h"
+#include "app/keyboard_access.h"
 #include "app/main_window.h"
 
 void TForm1::createPublishingControls() {
@@ -12,6 +13,7 @@ void TForm1::createPublishingControls() {
   Label35->setFont(link);
   setFontColor(Label35, Qt::blue);
   Label35->setCursor(Qt::PointingHandCursor);
+  makeFocusableLink(Label35);
   Label35->setVisible(false);
   Label29 = makeLabel(GroupBox1, "Label29", "投票网址：", QRect(8, 52, 66, 15));
   Edit4 = makeEdit(GroupBox1, "Edit4", "", QRect(76, 48, 470, 22));

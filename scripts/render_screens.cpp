@@ -13,6 +13,7 @@
 #include "account/registration_window.h"
 #include "analysis/poll.h"
 #include "analysis/target_dialog.h"
+#include "analysis/trend_window.h"
 #include "app/application_font.h"
 #include "app/main_window.h"
 #include "app/qt_dialogs.h"
@@ -78,6 +79,15 @@ int main(int argc, char** argv) {
   main.ComboBox1->setEditText(QString::fromUtf8("[第1分组,第2项] 吴昊"));
   main.RankTarget();
   ok &= save(main, dir, "TForm1-TabSheet1-board");
+  // The trend of a target catching up with its group's top over twenty passes ten seconds apart.
+  const int64_t start = 1798761600000;
+  for (int pass = 0; pass < 20; ++pass) {
+    const int32_t votes = 998 + pass * 9 + (pass % 3) * 4;
+    main.Trend.record("http://mp.weixin.qq.com/s/vote-singers", gbk::fromUtf8("[第1分组,第2项] 吴昊"),
+                      {start + pass * 10000, votes, 1204 + pass * 2, 8455 + pass * 11});
+  }
+  main.TrendButtonClick();
+  ok &= save(*main.TrendForm, dir, "TrendWindow");
   ok &= save(*windows.form3, dir, "TForm3");
   ok &= save(*windows.form6, dir, "TForm6");
   ok &= save(*windows.form7, dir, "TForm7");

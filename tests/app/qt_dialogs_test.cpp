@@ -1,5 +1,7 @@
 // The real message boxes show what they are given as it stands.
 #include <QApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -28,6 +30,29 @@ TEST(QtDialogsTest, MessagesAreNeverReadAsMarkup) {
   dialogs.showMessage("caption", page);
   dialogs.showError(page);
   EXPECT_EQ(shown, (std::vector<std::pair<QString, Qt::TextFormat>>{{page, Qt::PlainText}, {page, Qt::PlainText}}));
+}
+
+TEST(QtDialogsTest, SaveDialogGivesTheChosenPathOrNothing) {
+  QtDialogs dialogs;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("trend.csv");
+  QStringList captions;
+  bool accept = true;
+  QTimer chooser;
+  chooser.setInterval(10);
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    captions << dialog->windowTitle();
+    if (!accept) return dialog->reject();
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  chooser.start();
+  EXPECT_EQ(dialogs.saveFileName("Save CSV", "CSV (*.csv)"), path);
+  accept = false;
+  EXPECT_EQ(dialogs.saveFileName("Save PNG", "PNG (*.png)"), QString());
+  EXPECT_EQ(captions, (QStringList{"Save CSV", "Save PNG"}));
 }
 
 }  // namespace

@@ -38,6 +38,14 @@ class DialogRecorder : public Dialogs {
     action(window);
   }
 
+  QString saveFileName(const QString& caption, const QString& filter) override {
+    saveDialogs.push_back({caption, filter});
+    if (saveAnswers.empty()) return QString();
+    QString answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;  // empty stands for Cancel
+  }
+
   // Texts of the message boxes, in order.
   QStringList texts() const {
     QStringList list;
@@ -52,4 +60,6 @@ class DialogRecorder : public Dialogs {
   QStringList openedUrls;
   std::vector<QWidget*> modalWindows;
   std::deque<std::function<void(QWidget&)>> modalActions;
+  std::vector<RecordedBox> saveDialogs;  // caption and filter of each save dialog
+  std::deque<QString> saveAnswers;
 };
