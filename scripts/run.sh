@@ -42,7 +42,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   [ -s "$display_file" ] || { echo "Xvfb did not start." >&2; exit 1; }
   export DISPLAY=":$(cat "$display_file")"
   rm -f "$display_file"
-  x11vnc -display "$DISPLAY" -localhost -rfbport 5900 -nopw -forever -shared -quiet >/dev/null 2>&1 &
+  # Other users of this host reach the loopback port too: a password for this run only.
+  password=$(head -c 256 /dev/urandom | tr -dc 'A-Za-z0-9')
+  password=${password:0:8}
+  password_file=$(mktemp)
+  echo "$password" >"$password_file"
+  x11vnc -display "$DISPLAY" -localhost -rfbport 5900 -passwdfile "rm:$password_file" -forever -shared -quiet \
+    >/dev/null 2>&1 &
   vnc=$!
   started+=("$vnc")
   for _ in $(seq 50); do
@@ -50,7 +56,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     (exec 3<>/dev/tcp/127.0.0.1/5900) 2>/dev/null && break
     sleep 0.1
   done
-  echo "No display: the client runs on a virtual display ($DISPLAY), served by VNC on 127.0.0.1:5900 only."
+  echo "No display: the client runs on a virtual display ($DISPLAY), served by VNC on 127.0.0.1:5900 only"
+  echo "with the password $password (for this run)."
   echo "From another machine: ssh -L 5900:127.0.0.1:5900 $(hostname), then connect a VNC viewer to localhost:5900."
 fi
 build/tolvaro
