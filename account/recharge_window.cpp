@@ -9,6 +9,7 @@
 #include "account/form_post.h"
 #include "account/order_number_picture.h"
 #include "app/controls.h"
+#include "app/first_show.h"
 #include "app/keyboard_access.h"
 #include "app/main_window.h"
 #include "net/gbk.h"
@@ -63,7 +64,7 @@ void TForm7::createControls() {
   Label2->setTextFormat(Qt::PlainText);
   Label2->setText(QString::fromUtf8("有问题联系QQ：") + QString::fromStdString(main_.settings().supportQQ));
   Label2->setFont(pixelFont(Label2, {"SimSun", "Noto Serif CJK SC"}, 20));
-  fitText(Label2);
+  whenFirstShown(Label2, [this] { fitText(Label2); });
   setFontColor(Label2, Qt::red);
   Label7 = makeLabel(this, "Label7", "", QRect(334, 13, 242, 19));
   Button2 = makeButton(this, "Button2", "刷新余额", QRect(496, 38, 75, 25));
@@ -71,7 +72,7 @@ void TForm7::createControls() {
   setFontColor(Label12, Qt::red);
   Image2 = pictureBox(this, "Image2", QRect(42, 88, 231, 211));
   Image1 = pictureBox(this, "Image1", QRect(322, 97, 232, 187));
-  Image1->setPixmap(QPixmap::fromImage(orderNumberPicture()));
+  whenFirstShown(Image1, [this] { Image1->setPixmap(QPixmap::fromImage(orderNumberPicture())); });
   Label3 = makeLabel(this, "Label3", "", QRect(24, 304, 289, 20));
   Label5 = makeLabel(this, "Label5", "充值金额应为整数,最少额度为1元 ", QRect(180, 340, 245, 15));
   setFontColor(Label5, Qt::red);

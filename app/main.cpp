@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/application_font.h"
+#include "app/first_paint_report.h"
 #include "app/main_window.h"
 #include "app/qt_dialogs.h"
 #include "app/windows.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     std::fflush(nullptr);
     std::_Exit(0);
   });
+  exitAtFirstPaintIfAsked(*windows->form1);
   windows->form1->show();
   try {
     return app.exec();

@@ -29,7 +29,7 @@ void BM_EventGapDuringHeldRequest(benchmark::State& state) {
   }
   state.counters["longest_gap_ms"] = longest;
 }
-BENCHMARK(BM_EventGapDuringHeldRequest)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EventGapDuringHeldRequest)->Arg(2000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EventGapDuringLogInWait(benchmark::State& state) {
   sim::Options options;

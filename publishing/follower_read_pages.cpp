@@ -1,6 +1,7 @@
 #include <QPixmap>
 
 #include "app/controls.h"
+#include "app/first_show.h"
 #include "app/main_window.h"
 #include "net/http_client.h"
 #include "publishing/page_pictures.h"
@@ -15,7 +16,8 @@ QLabel* blueLabel(QWidget* parent, const char* name, const char* caption, const 
 }
 
 void makePicture(QWidget* parent, const char* name, const QRect& geometry, QImage (*draw)(const QSize&)) {
-  makeLabel(parent, name, "", geometry)->setPixmap(QPixmap::fromImage(draw(geometry.size())));
+  QLabel* box = makeLabel(parent, name, "", geometry);
+  whenFirstShown(box, [box, draw] { box->setPixmap(QPixmap::fromImage(draw(box->size()))); });
 }
 
 }  // namespace

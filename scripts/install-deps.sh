@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
 )
+# Headless run (scripts/run.sh without a display) and the Debian package
+# (cpack -G DEB: shlibdeps, the desktop entry check).
+packages+=(xvfb x11vnc dpkg-dev desktop-file-utils)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

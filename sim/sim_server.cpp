@@ -3,6 +3,8 @@
 #include "net/gbk.h"
 #include "sim/sites.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
@@ -43,9 +45,11 @@ class Listener {
     server_ = std::make_unique<httplib::Server>();
     // httplib's default adds SO_REUSEPORT, with which a second stand-in binds the
     // same port and the kernel splits the requests between two stores.
-    server_->set_socket_options([](socket_t socket) {
+    listeningSocket_ = -1;
+    server_->set_socket_options([this](socket_t socket) {
       const int yes = 1;
       setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      listeningSocket_ = socket;
     });
     install_(*server_);
     // An idle keep-alive connection holds up stop() for at most this long.
@@ -58,6 +62,9 @@ class Listener {
       throw std::runtime_error("port " + std::to_string(port_) +
                                " on 127.0.0.1 is in use (another tolvaro-sim?); stop what holds it or choose another port");
     }
+    // The packaged httplib is a compiled library that listens with a backlog of
+    // 5, which refuses a burst; listening again on the bound socket raises it.
+    if (listeningSocket_ >= 0) ::listen(listeningSocket_, SOMAXCONN);
     httplib::Server* server = server_.get();
     thread_ = std::thread([server] { server->listen_after_bind(); });
     // stop() only takes effect on a server that has begun to listen.
@@ -77,6 +84,7 @@ class Listener {
   int port_;
   Install install_;
   std::unique_ptr<httplib::Server> server_;
+  int listeningSocket_ = -1;
   std::thread thread_;
 };
 

@@ -99,6 +99,7 @@ TEST_F(RechargeTest, RefreshedBalanceReachesLabel7WithinASecond) {
 }
 
 TEST_F(RechargeTest, WindowShowsItsFixedTextsAndPictures) {
+  recharge.show();  // the order-number picture is drawn when first seen
   EXPECT_EQ(recharge.windowTitle(), Q("充值"));
   EXPECT_EQ(recharge.size(), QSize(580, 509));
   EXPECT_EQ(recharge.Label2->text(), Q("有问题联系QQ：") + QString::fromStdString(form.settings().supportQQ));

@@ -81,9 +81,11 @@ TEST_F(PublishingTest, FormsStartAsTheWindowLeavesThem) {
   EXPECT_FALSE(form.Button15->isEnabled());
   EXPECT_EQ(form.Button15->text(), Q("发布阅读量任务(暂不开放)"));
   EXPECT_EQ(form.Memo7->toPlainText().split('\n').size(), 8);
+  form.show();
   for (const char* name : {"Image5", "Image2", "Image6"}) {
     const auto* picture = form.findChild<QLabel*>(name);
     ASSERT_NE(picture, nullptr) << name;
+    form.PageControl1->setCurrentWidget(picture->parentWidget());  // drawn when its page is first seen
     EXPECT_EQ(picture->pixmap().size(), picture->size()) << name;
   }
   EXPECT_NE(form.IdHTTP12, nullptr);
