@@ -17,3 +17,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_SANITIZE=ON
 cmake --build build-asan -j"$jobs" --target tolvaro_tests
 (cd build-asan && ctest --output-on-failure -j"$jobs")
+
+# --- Fuzzing: every target a few seconds on its seeds (scripts/fuzz.sh runs them longer).
+bash scripts/fuzz.sh 5
