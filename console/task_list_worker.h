@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/hand_over.h"
+
 class TForm1;
 struct TaskListFlags;
 
@@ -16,6 +18,8 @@ class xiancheng1 : public QThread {
 
  public:
   explicit xiancheng1(TForm1& form);
+  // Freed on the window's thread once it has ended.
+  ~xiancheng1() override;
 
  protected:
   void run() override;
@@ -27,4 +31,5 @@ class xiancheng1 : public QThread {
   const std::vector<std::string> connectTo_;
   const QPointer<TForm1> form_;  // read on the window's thread only
   const std::shared_ptr<TaskListFlags> flags_;
+  const HandOver ended_;
 };
