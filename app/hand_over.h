@@ -20,26 +20,29 @@
 class HandOver {
  public:
   HandOver() : key_(this) {}
-  HandOver(const HandOver& other) : key_(other.key_) { post(); }
-  HandOver(HandOver&& other) noexcept : key_(other.key_) { post(); }
+  // A copy is announced at its own address, which the taking side can name
+  // without reading anything the handing side wrote.
+  HandOver(const HandOver& other) : key_(other.key_) { release(this); }
+  HandOver(HandOver&& other) noexcept : key_(other.key_) { release(this); }
   HandOver& operator=(const HandOver&) = delete;
   // Qt may drop a call whose receiver has gone: its parts are freed then.
-  ~HandOver() {
-    if (key_ != this) take();
-  }
+  ~HandOver() { acquire(this); }
 
-  // On the handing thread, after the last byte it wrote for the other side.
-  void post() const { release(key_); }
-  // On the taking thread, before the first byte it reads from the other side.
-  void take() const { acquire(key_); }
-
-  // Runs the queued work on the receiving thread, in order with both sides.
+  // Runs the queued work on the receiving thread, in order with both sides:
+  // this copy (which Qt may free on the handing thread) and the handing
+  // side's original object learn when it is done.
   template <class Work>
   void run(Work&& work) const {
-    take();
+    acquire(this);
     work();
-    post();
+    const void* original = key_;
+    release(this);
+    release(original);
   }
+  // On the handing side (the original object), after the last byte it wrote
+  // for the other side, and once the other side is done with its work.
+  void post() const { release(this); }
+  void take() const { acquire(this); }
 
  private:
 #if defined(TOLVARO_HAND_OVER_TOLD)
