@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/hand_over.h"
 #include "net/gbk.h"
 #include "net/http_client.h"
 
@@ -34,9 +35,16 @@ void getgg::run() {
 void getgg::deliver(const std::string& body) {
   QString text = gbk::toQString(body);
   text.replace("\r\n", "\n").replace('\r', '\n');
+  struct Delivery {
+    QPointer<QPlainTextEdit> memo;
+    QString text;
+    HandOver order;
+  };
   QMetaObject::invokeMethod(
-      memo_.data(), [memo = memo_, text] {
-        if (memo) memo->setPlainText(text);
+      memo_.data(), [delivery = Delivery{memo_, text, {}}] {
+        delivery.order.run([&] {
+          if (delivery.memo) delivery.memo->setPlainText(delivery.text);
+        });
       },
       Qt::QueuedConnection);
 }

@@ -1,5 +1,7 @@
 #include "app/wait.h"
 
+#include "app/hand_over.h"
+
 #include <QTimer>
 #include <utility>
 
@@ -17,7 +19,12 @@ void WindowWait::run() {
 void WindowWait::wake() {
   // Queued to the loop, so a wake that comes before run() is handled inside it;
   // one still pending when the wait goes is dropped with the loop.
-  QMetaObject::invokeMethod(&loop_, [this] { check(); }, Qt::QueuedConnection);
+  struct Wake {
+    WindowWait* wait;
+    HandOver order;
+  };
+  QMetaObject::invokeMethod(
+      &loop_, [wake = Wake{this, {}}] { wake.order.run([&] { wake.wait->check(); }); }, Qt::QueuedConnection);
 }
 
 void WindowWait::check() {

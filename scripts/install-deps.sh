@@ -8,6 +8,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev nlohmann-json3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk
+  clang-14 libclang-rt-14-dev
 )
 # Headless run (scripts/run.sh without a display) and the Debian package
 # (cpack -G DEB: shlibdeps, the desktop entry check).

@@ -17,3 +17,18 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_SANITIZE=ON
 cmake --build build-asan -j"$jobs" --target tolvaro_tests
 (cd build-asan && ctest --output-on-failure -j"$jobs")
+
+# --- Fuzzing: every target a few seconds on its seeds (scripts/fuzz.sh runs them longer).
+bash scripts/fuzz.sh 5
+
+# --- Thread checks: the tests that run the workers (announcement, poll page,
+# task list), their hand-overs, the wait and closing the window while workers
+# run, under ThreadSanitizer. Qt is not built with it: scripts/tsan.supp names
+# the reports that lie wholly in Qt's own code.
+thread_tests='AnnouncementTest.*:TaskListTest.*:AnalysisTest.*:ReanalysisTest.*:WindowWait.*'
+thread_tests+=':LoginTest.WholeLogIn*:LoginTest.RefreshBalanceClickedWhileTheLogIn*:ConsoleTest.Refresh*'
+thread_tests+=':ConsoleTest.AddingVotes*:MainWindowTest.ClosingTheWindow*:HttpResponsiveness.*'
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_TSAN=ON
+cmake --build build-tsan -j"$jobs" --target tolvaro_thread_tests
+TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+  build-tsan/tests/tolvaro_thread_tests --gtest_filter="$thread_tests"

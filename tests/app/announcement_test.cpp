@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
@@ -59,6 +60,22 @@ TEST(AnnouncementTest, ClosingWhileRetryingEndsAtOnce) {
   closing.start();
   windows.reset();  // must not wait out the pause, abort or crash
   EXPECT_LT(closing.elapsed(), 1000);
+}
+
+// The window's end waits for an announcement already on its way; what arrives
+// then has no box to go to and is dropped.
+TEST(AnnouncementTest, ClosingWhileTheAnnouncementIsOnItsWayDropsIt) {
+  RawTestServer server;
+  server.enqueue(RawAnswer{RawAnswer::ok("late").bytes, 300});
+  DialogRecorder dialogs;
+  auto windows = std::make_unique<Windows>(settingsWithAnnouncement(server.url("/gg1.txt")), dialogs);
+  for (int i = 0; i < 500 && server.requestCount() == 0; ++i) QThread::msleep(10);
+  ASSERT_EQ(server.requestCount(), 1u);
+  windows->form1->close();
+  windows.reset();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(server.requestCount(), 1u);
+  EXPECT_TRUE(dialogs.errors.empty());
 }
 
 }  // namespace
