@@ -15,7 +15,12 @@ void TForm1::createLoginStrip() {
   Label34 = makeLabel(GroupBox5, "Label34", "", QRect(8, 17, 420, 20));
   QFont statusFont = Label34->font();
   statusFont.setUnderline(true);
-  statusFont.setPointSizeF(statusFont.pointSizeF() + 1);
+  // The application font is sized in pixels, where a point size reads as none.
+  if (statusFont.pixelSize() > 0) {
+    statusFont.setPixelSize(statusFont.pixelSize() + 1);
+  } else {
+    statusFont.setPointSizeF(statusFont.pointSizeF() + 1);
+  }
   Label34->setFont(statusFont);
   Label34->setVisible(false);
   Button7 = makeButton(GroupBox5, "Button7", "退出登陆", QRect(432, 14, 76, 26));

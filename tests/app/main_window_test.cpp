@@ -61,6 +61,13 @@ TEST_F(MainWindowTest, StartsOnTheVotePageWithTheLoggedOutStrip) {
   EXPECT_TRUE(form.UserName.empty());
 }
 
+TEST_F(MainWindowTest, StatusLineIsUnderlinedInASlightlyLargerFont) {
+  const QFont status = form.Label34->font();
+  const QFont caption = form.Label26->font();
+  EXPECT_TRUE(status.underline());
+  EXPECT_GT(QFontInfo(status).pixelSize(), QFontInfo(caption).pixelSize());
+}
+
 TEST_F(MainWindowTest, StartUpSelectsTheVoteFormDefaults) {
   EXPECT_EQ(form.ComboBox3->currentIndex(), 0);
   EXPECT_TRUE(form.RadioButton1->isChecked());
