@@ -204,20 +204,23 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // As a link: a left press on the label released over it acts once; the
     // second click of a double-click does not count.
     auto* label = static_cast<QWidget*>(watched);
-    auto* mouse = static_cast<QMouseEvent*>(event);
     switch (event->type()) {
-      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
         pressedLinkLabel_ = mouse->button() == Qt::LeftButton ? label : nullptr;
         break;
+      }
       case QEvent::MouseButtonDblClick:
         pressedLinkLabel_ = nullptr;
         break;
-      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && pressedLinkLabel_ == label &&
             label->rect().contains(mouse->position().toPoint()))
           runGuarded([&] { label == Label35 ? Label35Click() : Label37Click(); });
         if (mouse->button() == Qt::LeftButton) pressedLinkLabel_ = nullptr;
         break;
+      }
       case QEvent::KeyPress: {
         // From the keyboard, as a link: Enter or Space acts once.
         auto* key = static_cast<QKeyEvent*>(event);
