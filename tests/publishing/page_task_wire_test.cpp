@@ -28,7 +28,7 @@ class PageTaskWireTest : public ::testing::Test {
   // list refresh, awaited so that its request takes the answer meant for it.
   void publish(void (TForm1::*handler)(), bool refreshesList) {
     form.TaskListDone = false;
-    form.runGuarded([&] { (form.*handler)(); });
+    form.runGuarded([this, handler] { (form.*handler)(); });
     if (refreshesList) ASSERT_TRUE(eventually([&] { return form.TaskListDone.load(); }));
   }
 
