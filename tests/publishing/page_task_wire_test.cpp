@@ -27,8 +27,9 @@ class PageTaskWireTest : public ::testing::Test {
   // Runs a handler as the page's button would; one that publishes ends with a
   // list refresh, awaited so that its request takes the answer meant for it.
   void publish(void (TForm1::*handler)(), bool refreshesList) {
-    form.TaskListDone = false;
-    form.runGuarded([this, handler] { (form.*handler)(); });
+    TForm1& window = form;
+    window.TaskListDone = false;
+    window.runGuarded([&window, handler] { (window.*handler)(); });
     if (refreshesList) ASSERT_TRUE(eventually([&] { return form.TaskListDone.load(); }));
   }
 
