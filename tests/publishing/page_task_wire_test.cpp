@@ -30,7 +30,9 @@ class PageTaskWireTest : public ::testing::Test {
     TForm1& window = form;
     window.TaskListDone = false;
     window.runGuarded([&window, handler] { (window.*handler)(); });
-    if (refreshesList) ASSERT_TRUE(eventually([&] { return form.TaskListDone.load(); }));
+    if (refreshesList) {
+      ASSERT_TRUE(eventually([&] { return form.TaskListDone.load(); }));
+    }
   }
 
   // The cookies of a request, each "name=value", whatever their order.
