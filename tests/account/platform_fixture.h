@@ -22,6 +22,7 @@
 #include "net/gbk.h"
 #include "net/http_client.h"
 #include "sim/sim_server.h"
+#include "support/sim_options.h"
 #include "support/dialog_recorder.h"
 
 inline std::string G(const char* utf8) { return gbk::fromUtf8(utf8); }
@@ -48,12 +49,6 @@ inline bool eventually(const std::function<bool()>& done,
     QThread::msleep(10);
   }
   return true;
-}
-
-inline sim::Options frozenClock() {
-  sim::Options options;
-  options.speed = 0;
-  return options;
 }
 
 inline sim::Fault answer(int status, const std::string& body,

@@ -15,13 +15,6 @@
 
 class AnalysisTest : public ::testing::Test {
  protected:
-  static sim::Options demoOptions() {
-    sim::Options options;
-    options.speed = 0;
-    options.seedDemo = true;
-    return options;
-  }
-
   static Settings settingsOf(const sim::SimServer& server) {
     Settings settings = settingsFor(server.platformBase());
     settings.connectTo = server.connectTo();
@@ -50,7 +43,7 @@ class AnalysisTest : public ::testing::Test {
     return std::count_if(form.GroupBoxTable.begin(), form.GroupBoxTable.end(), [](auto* box) { return box != nullptr; });
   }
 
-  sim::SimServer server{demoOptions()};
+  sim::SimServer server{frozenDemo()};
   DialogRecorder dialogs;
   Windows windows{settingsOf(server), dialogs};
   TForm1& form = *windows.form1;

@@ -126,9 +126,11 @@ void expectKeyboardReachesAll(QWidget* window) {
   ASSERT_FALSE(controls.empty());
   EXPECT_EQ(namesOf(tabWalk(window, controls)), namesOf(controls));
   // Every control is named, those reached with arrow keys too.
-  for (QWidget* control : window->findChildren<QWidget*>())
-    if (isControl(control) && control->isVisibleTo(window) && !isPartOfControl(control, window))
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (isControl(control) && control->isVisibleTo(window) && !isPartOfControl(control, window)) {
       EXPECT_FALSE(control->accessibleName().trimmed().isEmpty()) << namesOf({control});
+    }
+  }
 }
 
 class KeyboardAccessTest : public AnalysisTest {};

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "sim/sim_server.h"
+#include "support/sim_options.h"
 
 struct CliRun {
   int exitCode = -1;
@@ -26,13 +27,6 @@ inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class CliTest : public ::testing::Test {
  protected:
-  static sim::Options demoOptions() {
-    sim::Options options;
-    options.speed = 0;
-    options.seedDemo = true;
-    return options;
-  }
-
   // The stand-in's WeChat hosts in place of the build's list.
   QStringList connectTo() const {
     QStringList options;
@@ -53,5 +47,5 @@ class CliTest : public ::testing::Test {
     return fault;
   }
 
-  sim::SimServer server{demoOptions()};
+  sim::SimServer server{frozenDemo()};
 };

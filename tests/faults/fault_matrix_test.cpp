@@ -104,13 +104,6 @@ class FaultCell : public ::testing::TestWithParam<std::tuple<size_t, int>> {
  protected:
   FaultCell() { QStandardPaths::setTestModeEnabled(true); }
 
-  static sim::Options options() {
-    sim::Options options;
-    options.speed = 0;
-    options.seedDemo = true;
-    return options;
-  }
-
   Settings settings() const {
     Settings settings = settingsFor(server.platformBase());
     settings.announcementUrl = server.announcementUrl();
@@ -150,7 +143,7 @@ class FaultCell : public ::testing::TestWithParam<std::tuple<size_t, int>> {
 
   TForm1& form() { return *windows->form1; }
 
-  sim::SimServer server{options()};
+  sim::SimServer server{frozenDemo()};
   DialogRecorder dialogs;
   std::optional<Windows> windows;
   std::optional<getgg> announcement;
@@ -413,7 +406,9 @@ TEST_P(FaultCell, EndsAsSpecified) {
   row.press(*this);
   const qint64 pressMs = clock.elapsed();
   ticker.stop();
-  if (pressMs > 300) EXPECT_GT(ticks, 0) << "the window stopped answering for " << pressMs << " ms";
+  if (pressMs > 300) {
+    EXPECT_GT(ticks, 0) << "the window stopped answering for " << pressMs << " ms";
+  }
   bool zeroTimerFired = false;
   QTimer::singleShot(0, [&zeroTimerFired] { zeroTimerFired = true; });
   EXPECT_TRUE(eventually([&] { return zeroTimerFired; }));
@@ -425,7 +420,9 @@ TEST_P(FaultCell, EndsAsSpecified) {
   for (Msg message : *expect) want << gbk::toQString(message(ctx));
   EXPECT_EQ(dialogs.texts(), want);
   EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
-  if (row.button != nullptr) EXPECT_TRUE(row.button(*this)->isEnabled());
+  if (row.button != nullptr) {
+    EXPECT_TRUE(row.button(*this)->isEnabled());
+  }
   if (row.site == sim::Site::Announcement) {
     // A failure is retried; an answer, whatever its bytes, is shown as it came.
     const bool answered = column == Empty200 || column == NotGbk || column == NotUtf8;

@@ -4,6 +4,7 @@
 // its marker cuts, and raw exchanges where header order matters.
 #include "net/gbk.h"
 #include "sim/sim_server.h"
+#include "support/sim_options.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -44,13 +45,6 @@ struct Login {
 
 class SimFixture : public ::testing::Test {
  protected:
-  static sim::Options frozen() {
-    sim::Options options;
-    options.speed = 0;
-    options.seedDemo = true;
-    return options;
-  }
-
   httplib::Client client(sim::Site site) const;
   httplib::Result get(const std::string& target) const;
   httplib::Result getWithCookies(const std::string& target, const std::string& cookieLine) const;
@@ -68,7 +62,7 @@ class SimFixture : public ::testing::Test {
   std::string publishVote(const std::string& name, const std::string& token, const std::string& stepsGbk,
                           const std::string& address, const std::string& quantity, const std::string& limit = "30");
 
-  sim::SimServer server{frozen()};
+  sim::SimServer server{frozenDemo()};
 
  private:
   Login postAndFollow(const std::string& path, const std::string& body) const;

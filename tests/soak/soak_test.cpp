@@ -59,7 +59,9 @@ class SoakTest : public AnalysisTest {
     const double atEnd = residentMiB();
     std::printf("%s: resident %.1f MiB after %d passes, %.1f MiB after %d (growth %.2f MiB, bound %.1f)\n", what,
                 afterWarmUp, kWarmUpPasses, atEnd, kPasses, atEnd - afterWarmUp, kGrowthBoundMiB);
-    if (kResidentMeaningful) EXPECT_LE(atEnd - afterWarmUp, kGrowthBoundMiB) << what;
+    if (kResidentMeaningful) {
+      EXPECT_LE(atEnd - afterWarmUp, kGrowthBoundMiB) << what;
+    }
   }
 };
 
