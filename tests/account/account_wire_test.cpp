@@ -3,23 +3,17 @@
 #include <QListWidget>
 
 #include "account/platform_fixture.h"
-#include "support/raw_test_server.h"
+#include "support/raw_wire_test.h"
 
 namespace {
 
 using Headers = std::multiset<std::string>;
 
-class AccountWireTest : public ::testing::Test {
+class AccountWireTest : public RawWireTest {
  protected:
-  std::string host() const { return "Host: 127.0.0.1:" + std::to_string(server.port()); }
   std::string agent() const { return std::string("User-Agent: ") + user_agent::desktopBrowser; }
-  std::string referer(const char* path) const { return "Referer: " + server.url(path); }
   static std::string length(size_t bytes) { return "Content-Length: " + std::to_string(bytes); }
 
-  static constexpr const char* kAccept = "Accept: text/html, */*";
-  static constexpr const char* kForm = "Content-Type: application/x-www-form-urlencoded";
-
-  RawTestServer server;
   DialogRecorder dialogs;
   Windows windows{settingsFor(server.url("")), dialogs};
   TForm1& form = *windows.form1;

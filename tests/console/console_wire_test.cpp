@@ -2,13 +2,13 @@
 #include <QListWidget>
 
 #include "account/platform_fixture.h"
-#include "support/raw_test_server.h"
+#include "support/raw_wire_test.h"
 
 namespace {
 
 using Headers = std::multiset<std::string>;
 
-class ConsoleWireTest : public ::testing::Test {
+class ConsoleWireTest : public RawWireTest {
  protected:
   ConsoleWireTest() {
     form.UserName = "a b&c";
@@ -25,15 +25,10 @@ class ConsoleWireTest : public ::testing::Test {
     form.ListBox1->setCurrentRow(form.ListBox1->count() - 1);
   }
 
-  std::string host() const { return "Host: 127.0.0.1:" + std::to_string(server.port()); }
   static std::string agent(const char* userAgent) { return std::string("User-Agent: ") + userAgent; }
-  std::string referer(const char* path) const { return "Referer: " + server.url(path); }
 
-  static constexpr const char* kAccept = "Accept: text/html, */*";
   static constexpr const char* kCookie = "Cookie: user=a%20b%26c;pass=t#k";
-  static constexpr const char* kForm = "Content-Type: application/x-www-form-urlencoded";
 
-  RawTestServer server;
   DialogRecorder dialogs;
   Windows windows{settingsFor(server.url("")), dialogs};
   TForm1& form = *windows.form1;

@@ -4,13 +4,13 @@
 #include <QTimer>
 
 #include "account/platform_fixture.h"
-#include "support/raw_test_server.h"
+#include "support/raw_wire_test.h"
 
 namespace {
 
 using Headers = std::multiset<std::string>;
 
-class PageTaskWireTest : public ::testing::Test {
+class PageTaskWireTest : public RawWireTest {
  protected:
   PageTaskWireTest() {
     form.UserName = "a b&c";
@@ -19,10 +19,7 @@ class PageTaskWireTest : public ::testing::Test {
     form.Edit18->setText(Q("http://news.example.com/今日.html"));
   }
 
-  std::string host() const { return "Host: 127.0.0.1:" + std::to_string(server.port()); }
-  std::string site() const { return "127.0.0.1:" + std::to_string(server.port()); }
   static std::string agent() { return std::string("User-Agent: ") + user_agent::clientDefault; }
-  static constexpr const char* kAccept = "Accept: text/html, */*";
 
   // Runs a handler as the page's button would; one that publishes ends with a
   // list refresh, awaited so that its request takes the answer meant for it.
@@ -53,7 +50,6 @@ class PageTaskWireTest : public ::testing::Test {
            QString::fromStdString(site()) + Q(" \r\n(手机登陆平台网址也可以操作下单)");
   }
 
-  RawTestServer server;
   DialogRecorder dialogs;
   Windows windows{settingsFor(server.url("")), dialogs};
   TForm1& form = *windows.form1;

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 
 #include "account/platform_fixture.h"
-#include "support/raw_test_server.h"
+#include "support/raw_wire_test.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class WatchingRecorder : public DialogRecorder {
   std::vector<bool> enabledDuringBox;
 };
 
-class VoteTaskWireTest : public ::testing::Test {
+class VoteTaskWireTest : public RawWireTest {
  protected:
   VoteTaskWireTest() {
     dialogs.button = form.Button17;
@@ -33,10 +33,7 @@ class VoteTaskWireTest : public ::testing::Test {
     form.Edit3->setText(Q("关注 城南社区，投 18号"));
   }
 
-  std::string host() const { return "Host: 127.0.0.1:" + std::to_string(server.port()); }
-  std::string site() const { return "127.0.0.1:" + std::to_string(server.port()); }
   static std::string agent() { return std::string("User-Agent: ") + user_agent::desktopBrowser; }
-  static constexpr const char* kAccept = "Accept: text/html, */*";
 
   // Clicks Button17. A publication ends by starting a list refresh without
   // waiting for it; tests wait, so that its request takes the answer meant for it.
@@ -52,7 +49,6 @@ class VoteTaskWireTest : public ::testing::Test {
            QString::fromStdString(site()) + Q(" \r\n(手机登陆平台网址也可以操作下单)");
   }
 
-  RawTestServer server;
   WatchingRecorder dialogs;
   Windows windows{settingsFor(server.url("")), dialogs};
   TForm1& form = *windows.form1;
