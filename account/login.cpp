@@ -10,7 +10,7 @@
 #include "account/form_post.h"
 #include "account/recharge_window.h"
 #include "app/main_window.h"
-#include "app/wait.h"
+#include "net/wait.h"
 #include "net/gbk.h"
 #include "net/http_client.h"
 #include "net/text.h"

@@ -8,7 +8,7 @@
 #include "analysis/analysis_messages.h"
 #include "analysis/page_fetch.h"
 #include "app/main_window.h"
-#include "app/wait.h"
+#include "net/wait.h"
 #include "net/text.h"
 
 void FetchedPageSlot::deliver(std::string page) {

@@ -10,7 +10,7 @@
 #include "analysis/analysis_messages.h"
 #include "app/controls.h"
 #include "app/main_window.h"
-#include "app/wait.h"
+#include "net/wait.h"
 #include "net/gbk.h"
 #include "net/text.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/hand_over.h"
+#include "net/hand_over.h"
 #include "net/gbk.h"
 #include "net/http_client.h"
 

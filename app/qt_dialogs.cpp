@@ -11,7 +11,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "app/wait.h"
+#include "net/wait.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/wait.h"
+#include "net/wait.h"
 #include "cli/pass.h"
 #include "net/gbk.h"
 

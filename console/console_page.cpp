@@ -6,7 +6,7 @@
 
 #include "account/account_messages.h"
 #include "app/main_window.h"
-#include "app/wait.h"
+#include "net/wait.h"
 #include "console/task_line.h"
 #include "console/task_list_box.h"
 #include "net/gbk.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/hand_over.h"
+#include "net/hand_over.h"
 #include "net/http_client.h"
 
 class TForm1;

@@ -14,7 +14,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/wait.h"
+#include "net/wait.h"
 #include "net/text.h"
 
 namespace {

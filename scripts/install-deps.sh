@@ -11,8 +11,10 @@ packages=(
   clang-14 libclang-rt-14-dev
 )
 # Headless run (scripts/run.sh without a display) and the Debian package
-# (cpack -G DEB: shlibdeps, the desktop entry check).
-packages+=(xvfb x11vnc dpkg-dev desktop-file-utils)
+# (cpack -G DEB: shlibdeps needs `file`; the desktop entry check).
+packages+=(xvfb x11vnc dpkg-dev file desktop-file-utils)
+# The desktop-alert tests start a private session bus of their own.
+packages+=(dbus-daemon)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

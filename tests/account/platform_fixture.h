@@ -17,7 +17,7 @@
 #include "account/recharge_window.h"
 #include "account/registration_window.h"
 #include "app/main_window.h"
-#include "app/wait.h"
+#include "net/wait.h"
 #include "app/windows.h"
 #include "net/gbk.h"
 #include "net/http_client.h"

@@ -5,7 +5,7 @@
 
 #include "app/announcement.h"
 #include "app/main_window.h"
-#include "app/wait.h"
+#include "net/wait.h"
 #include "app/windows.h"
 #include "net/gbk.h"
 #include "net/http_client.h"

@@ -17,7 +17,7 @@
 #include "analysis/target_dialog.h"
 #include "app/controls.h"
 #include "app/main_window.h"
-#include "app/wait.h"
+#include "net/wait.h"
 #include "app/windows.h"
 #include "support/dialog_recorder.h"
 

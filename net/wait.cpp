@@ -1,6 +1,6 @@
-#include "app/wait.h"
+#include "net/wait.h"
 
-#include "app/hand_over.h"
+#include "net/hand_over.h"
 
 #include <QTimer>
 #include <utility>

@@ -8,7 +8,7 @@
 
 #include "account/registration_window.h"
 #include "app/qt_dialogs.h"
-#include "app/wait.h"
+#include "net/wait.h"
 #include "app/windows.h"
 #include "support/dialog_recorder.h"
 
