@@ -20,8 +20,12 @@ if ! command -v debootstrap >/dev/null; then
 fi
 
 # The first Debian archive this machine installs from, in either sources format.
-mirror=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null |
-  awk '/^deb / && $2 ~ /\/debian\/?$/ { print $2; exit } /^URIs:/ && $2 ~ /\/debian\/?$/ { print $2; exit }')
+sources=()
+for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+  [ -f "$file" ] && sources+=("$file")
+done
+mirror=$(awk '/^deb / && $2 ~ /\/debian\/?$/ { print $2; exit } /^URIs:/ && $2 ~ /\/debian\/?$/ { print $2; exit }' \
+  "${sources[@]}" /dev/null)
 [ -n "$mirror" ] || { echo "no Debian archive found in this machine's apt sources" >&2; exit 1; }
 
 root=$(mktemp -d /var/tmp/tolvaro-fresh.XXXXXX)
@@ -48,9 +52,7 @@ rm -f "$root.debootstrap.log"
 
 # The machine's own apt sources, so that the root installs what this machine would.
 rm -f "$root/etc/apt/sources.list"
-for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-  [ -f "$file" ] && cp "$file" "$root$file"
-done
+for file in "${sources[@]}"; do cp "$file" "$root$file"; done
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 git clone --quiet --no-hardlinks "$repo" "$root/root/tolvaro"
 
