@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -29,6 +30,10 @@ class FirstPaint : public QObject {
     // Ends once the paint has reached the screen, not inside it.
     if (event->type() == QEvent::Paint)
       QTimer::singleShot(0, [] {
+        // The wall clock, so that the caller can subtract the moment it started this process.
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::printf("first_paint_epoch_us %lld\n", now.tv_sec * 1000000LL + now.tv_nsec / 1000);
         std::printf("peak_rss_kib %ld\n", peakResidentKiB());
         std::fflush(stdout);
         std::_Exit(0);

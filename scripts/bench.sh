@@ -13,13 +13,17 @@ cmake --build build-release -j"$(nproc)" --target tolvaro bare_window tolvaro_be
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# One start-up to the first painted main window: "<milliseconds> <peak KiB>".
+# One start-up to the first painted main window: "<microseconds> <peak KiB>". The
+# time runs from the moment before the program is exec'd to the wall-clock time it
+# prints at its first paint: no fork, pipe or reader of ours lies inside it.
 startup() {
-  local start end peak
-  start=$(date +%s%N)
-  peak=$(TOLVARO_EXIT_AT_FIRST_PAINT=1 "$1" | awk '/^peak_rss_kib/ { print $2 }')
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000)) $peak"
+  local out=$work/startup
+  (
+    echo "${EPOCHREALTIME/[.,]/}" >"$out.start"
+    TOLVARO_EXIT_AT_FIRST_PAINT=1 exec "$1" >"$out"
+  )
+  awk -v start="$(cat "$out.start")" '/^first_paint_epoch_us/ { us = $2 - start } /^peak_rss_kib/ { kib = $2 }
+    END { print us, kib }' "$out"
 }
 
 loadBefore=$(cut -d' ' -f1-3 /proc/loadavg)
