@@ -158,6 +158,8 @@ class TForm1 : public QMainWindow {
   // Checks the link in Memo1, fetches its article and builds the poll page's
   // address; a refused link, a failed fetch or no official poll ends the click.
   std::optional<std::string> ResolveVotePage();
+  // The link in Memo1 as the checks take it (GBK).
+  std::string PastedLink() const;
   void PrepareTargetChoice();
   std::optional<std::string> FetchVotePage(const std::string& votePageUrl);
   // Shows a parsed poll: its fields in the labels of ScrollBox1, then the board.

@@ -22,7 +22,8 @@ PassResult failed(int exitCode, const std::string& message) {
 
 }  // namespace
 
-PassResult analyseLink(const std::string& link, const std::string& target, const Settings& settings) {
+PassResult analyseLink(const std::string& pasted, const std::string& target, const Settings& settings) {
+  const std::string link = analysis::pastedLink(pasted);
   switch (analysis::checkLink(link)) {
     case analysis::LinkVerdict::TooShort:
       return failed(kLinkRefused, msg::LinkTooShort());

@@ -29,8 +29,9 @@ struct PassResult {
   analysis::TargetRanks ranks;
 };
 
-// From a pasted link (GBK) to the ranks of `target` (GBK; empty names none).
-PassResult analyseLink(const std::string& link, const std::string& target, const Settings& settings);
+// From a pasted link (GBK; blanks at either end dropped) to the ranks of `target`
+// (GBK; empty names none).
+PassResult analyseLink(const std::string& pasted, const std::string& target, const Settings& settings);
 
 // The parse and the ranks of a poll page as fetched.
 PassResult rankPage(std::string_view page, const std::string& target);
