@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("tolvaro-cli");
   QCommandLineParser parser;
   parser.setApplicationDescription(kDescription);
-  addSettingsOptions(parser);
+  addConnectToOptions(parser);
   parser.addOption({"target", "The contestant to rank, as named on the board.", "TEXT"});
   parser.addOption({"interval", "watch: seconds between passes (default 10).", "SECONDS"});
   parser.addOption({"csv", "watch: append one row per pass to FILE.", "FILE"});
