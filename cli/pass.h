@@ -24,6 +24,7 @@ enum ExitCode {
 struct PassResult {
   int exitCode = kParsed;
   std::string message;  // GBK; the window's message when the pass failed
+  std::string failedUrl;  // the address whose fetch failed
   analysis::PollInfo poll;
   std::vector<std::string> captions;  // of poll.options
   analysis::TargetRanks ranks;
