@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     if (!file.open(QIODevice::ReadOnly))
       endWithUsageError(arguments[1].toStdString() + ": " + file.errorString().toStdString());
     const QByteArray page = file.readAll();
-    return printed(cli::rankPage(std::string_view(page.constData(), page.size()), target.value_or("")), target, settings);
+    return printed(cli::rankPage(std::string_view(page.constData(), page.size()), target.value_or("")), target,
+                   settings);
   }
   if (command == "analyse")
     return printed(cli::analyseLink(input, target.value_or(""), settings), target, settings);
