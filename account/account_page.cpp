@@ -15,7 +15,7 @@ const std::string& balanceMarker() {
 
 }  // namespace
 
-AccountPage readAccountPage(std::string_view page, std::string_view balanceEnd) {
+AccountPage readAccountPage(std::string_view page) {
   static const std::string userMarker = "head_b lan\">";
   static const std::string rechargeMarker = gbk::fromUtf8("在线充值");
   static const std::string alipayMarker = gbk::fromUtf8("支付宝");
@@ -24,7 +24,7 @@ AccountPage readAccountPage(std::string_view page, std::string_view balanceEnd) 
 
   AccountPage account;
   account.userName = text::cutBefore(text::sliceAt(page, userMarker, 12, 30), "&");
-  account.balanceText = balanceFrom(page, balanceEnd);
+  account.balanceText = balanceFrom(page);
   account.rechargeInfo =
       text::cutBefore(text::sliceAt(text::sliceAt(page, rechargeMarker, 0, 100), alipayMarker, 0, 100), "<");
   account.unitPrice =
@@ -32,8 +32,10 @@ AccountPage readAccountPage(std::string_view page, std::string_view balanceEnd) 
   return account;
 }
 
-std::string balanceFrom(std::string_view page, std::string_view balanceEnd) {
-  return text::cutBefore(text::sliceAt(page, balanceMarker(), 8, 30), balanceEnd);
+std::string balanceFrom(std::string_view page) {
+  const std::string slice = text::sliceAt(page, balanceMarker(), 8, 30);
+  const size_t end = slice.find_first_of("&<");
+  return end == std::string::npos ? std::string() : slice.substr(0, end);
 }
 
 bool holdsBalance(std::string_view page) { return text::contains(page, balanceMarker()); }

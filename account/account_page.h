@@ -13,11 +13,12 @@ struct AccountPage {
   std::string unitPrice;
 };
 
-// The account state an account page carries; `balanceEnd` ends the balance.
-AccountPage readAccountPage(std::string_view page, std::string_view balanceEnd);
+// The account state an account page carries.
+AccountPage readAccountPage(std::string_view page);
 
-// The up to 30 bytes after the balance marker, cut before `balanceEnd`.
-std::string balanceFrom(std::string_view page, std::string_view balanceEnd);
+// The up to 30 bytes after the balance marker, cut before the first "&" or "<":
+// the platform's pages end the amount with either, so one end alone leaves markup.
+std::string balanceFrom(std::string_view page);
 bool holdsBalance(std::string_view page);
 
 // The session the platform sets with its log-in redirect.

@@ -9,30 +9,30 @@
 #include "net/gbk.h"
 #include "net/http_client.h"
 
-TForm1::BalanceRead TForm1::ReReadBalance(std::string_view balanceEnd) {
+TForm1::BalanceRead TForm1::ReReadBalance() {
   try {
     HttpClient client(settings().connectTo, settings().httpLimits);
     client.setUserAgent(user_agent::desktopBrowser);
-    return ReReadBalance(balanceEnd, client);
+    return ReReadBalance(client);
   } catch (const HttpError&) {
     return BalanceRead::Failed;
   }
 }
 
-TForm1::BalanceRead TForm1::ReReadBalance(std::string_view balanceEnd, HttpClient& client) {
+TForm1::BalanceRead TForm1::ReReadBalance(HttpClient& client) {
   std::string page;
   try {
     page = client.get(account::balanceUrl(settings().platformBase, UserName, Password));
   } catch (const HttpError&) {
     return BalanceRead::Failed;
   }
-  BalanceText = account::balanceFrom(page, balanceEnd);
+  BalanceText = account::balanceFrom(page);
   Label34->setText(gbk::toQString(account::statusLine(UserName, BalanceText)));
   return account::holdsBalance(page) ? BalanceRead::Read : BalanceRead::NoMarker;
 }
 
 void TForm1::ReReadBalanceAfterTask(HttpClient* client) {
-  const BalanceRead read = client != nullptr ? ReReadBalance("<", *client) : ReReadBalance("<");
+  const BalanceRead read = client != nullptr ? ReReadBalance(*client) : ReReadBalance();
   if (read == BalanceRead::Failed) showMessage(msg::RefreshFailed());
 }
 
@@ -40,7 +40,7 @@ void TForm1::Button10Click() {
   Button10->setEnabled(false);
   const auto reenable = qScopeGuard([this] { Button10->setEnabled(true); });
   if (UserName.empty()) return showMessage(msg::PleaseLogInOrRegister());
-  switch (ReReadBalance("&")) {
+  switch (ReReadBalance()) {
     case BalanceRead::Read:
       return showMessage(msg::BalanceRefreshed());
     case BalanceRead::Failed:

@@ -30,7 +30,7 @@ void TForm1::Button4Click() {
                            "&pass=" + text::trimmed(gbk::fromQString(Edit2->text())) + "&1=+";
   account::SessionCookies cookies;
   const std::string site = settings().platformSiteName();
-  const std::string page = PostAccountForm("/dl.php", line, "&", msg::LoginNetworkFailure(site), cookies);
+  const std::string page = PostAccountForm("/dl.php", line, msg::LoginNetworkFailure(site), cookies);
 
   if (account::isLoggedInPage(page)) {
     showMessage(msg::LoggedIn());
@@ -48,7 +48,7 @@ void TForm1::Button4Click() {
   }
 }
 
-std::string TForm1::PostAccountForm(const std::string& path, const std::string& line, std::string_view balanceEnd,
+std::string TForm1::PostAccountForm(const std::string& path, const std::string& line,
                                     const std::string& networkFailure, account::SessionCookies& cookies) {
   HttpClient client(settings().connectTo, settings().httpLimits);
   client.setUserAgent(user_agent::desktopBrowser);
@@ -59,12 +59,12 @@ std::string TForm1::PostAccountForm(const std::string& path, const std::string& 
     showMessage(networkFailure);
     return {};
   }
-  if (answer.redirected) ReadAccountPage(answer.page, balanceEnd);
+  if (answer.redirected) ReadAccountPage(answer.page);
   return answer.page;
 }
 
-void TForm1::ReadAccountPage(std::string_view page, std::string_view balanceEnd) {
-  account::AccountPage read = account::readAccountPage(page, balanceEnd);
+void TForm1::ReadAccountPage(std::string_view page) {
+  account::AccountPage read = account::readAccountPage(page);
   UserName = std::move(read.userName);
   BalanceText = std::move(read.balanceText);
   RechargeInfo = std::move(read.rechargeInfo);

@@ -130,7 +130,7 @@ void TForm7::Button2Click() {
   Button2->setEnabled(false);
   const auto reenable = qScopeGuard([this] { Button2->setEnabled(true); });
   if (main_.UserName.empty()) return main_.showMessage(msg::PleaseLogIn());
-  switch (main_.ReReadBalance("<")) {
+  switch (main_.ReReadBalance()) {
     case TForm1::BalanceRead::Read:
       return main_.showMessage(msg::BalanceRefreshed());
     case TForm1::BalanceRead::Failed:

@@ -49,8 +49,7 @@ void TForm6::Button1Click() {
                            "&pay=123&name=456&qq=" + text::trimmed(qq) + "&ty=0&1=+";
   const std::string site = main_.settings().platformSiteName();
   account::SessionCookies cookies;
-  const std::string page =
-      main_.PostAccountForm("/zc.php", line, "<", msg::RegistrationNetworkFailure(site), cookies);
+  const std::string page = main_.PostAccountForm("/zc.php", line, msg::RegistrationNetworkFailure(site), cookies);
   main_.PageControl1->setCurrentIndex(TForm1::kTaskConsolePage);
 
   if (account::isLoggedInPage(page)) {

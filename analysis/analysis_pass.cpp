@@ -61,8 +61,10 @@ void TForm1::ClearBoard() {
   ScrollBox1Content->resize(415, 104);
 }
 
+std::string TForm1::PastedLink() const { return analysis::pastedLink(gbk::fromQString(Memo1->toPlainText())); }
+
 std::optional<std::string> TForm1::ResolveVotePage() {
-  const std::string link = gbk::fromQString(Memo1->toPlainText());
+  const std::string link = PastedLink();
   switch (analysis::checkLink(link)) {
     case analysis::LinkVerdict::TooShort:
       showTip(msg::LinkTooShort());

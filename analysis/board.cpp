@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -78,10 +77,11 @@ void TForm1::BuildBoard(const analysis::PollInfo& poll) {
 
 void TForm1::PrepareTargetChoice() {
   const QString target = ComboBox1->currentText();
+  const QString link = gbk::toQString(PastedLink());
   ComboBox1->clear();
   // A new link forgets the target; the same link keeps it.
-  ComboBox1->setEditText(PreviousLink == Memo1->toPlainText() ? target : QString());
-  PreviousLink = Memo1->toPlainText();
+  ComboBox1->setEditText(PreviousLink == link ? target : QString());
+  PreviousLink = link;
   Form3->ComboBox1->clear();
   Form3->ComboBox1->setEditText(QString());
 }
@@ -126,6 +126,6 @@ void TForm1::HandOverToPublishing() {
   showMessage(msg::HandedOver());
   Label35->hide();
   Edit3->setText(gbk::toQString(msg::StepsPrefix()) + ComboBox1->currentText());
-  Edit4->setText(Memo1->toPlainText());
+  Edit4->setText(gbk::toQString(PastedLink()));
   EnterOfficialMode();
 }

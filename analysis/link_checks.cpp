@@ -9,6 +9,8 @@ constexpr size_t kPrefixBytes = 30;
 constexpr size_t kShortestLink = 8;
 }  // namespace
 
+std::string pastedLink(std::string_view pasted) { return text::trimmed(pasted); }
+
 LinkVerdict checkLink(std::string_view link) {
   if (link.size() < kShortestLink) return LinkVerdict::TooShort;
   const std::string_view prefix = linkPrefix(link);

@@ -8,6 +8,10 @@ namespace analysis {
 
 enum class LinkVerdict { Accepted, TooShort, NoScheme };
 
+// The pasted text without the blanks and line breaks that a copy from a phone
+// brings at either end; words before the link stay.
+std::string pastedLink(std::string_view pasted);
+
 // Shorter than 8 bytes, or no "http://" / "https://" within the first 30.
 LinkVerdict checkLink(std::string_view link);
 

@@ -13,12 +13,13 @@
 #include "net/settings_options.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  setUpApplication(app);
+  // Read before the application object, which needs a display: --help and a bad option need none.
   QCommandLineParser parser;
   parser.setApplicationDescription("Tolvaro: the task platform's desktop client and WeChat poll-link analyser.");
   addSettingsOptions(parser);
-  const Settings settings = settingsFromCommandLine(parser, QApplication::arguments());
+  const Settings settings = settingsFromCommandLine(parser, commandLineArguments(argc, argv));
+  QApplication app(argc, argv);
+  setUpApplication(app);
   QtDialogs dialogs;
   std::unique_ptr<Windows> windows;
   try {

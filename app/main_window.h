@@ -103,22 +103,22 @@ class TForm1 : public QMainWindow {
   void Button13Click();
 
   // Account routines that registration and the recharge window share.
-  void ReadAccountPage(std::string_view page, std::string_view balanceEnd);
+  void ReadAccountPage(std::string_view page);
   void ShowLoggedIn();
   void LoadRechargePicture();
   // Posts a log-in or registration form to `path` and returns the page that
   // decides it; a redirect fills `cookies` and the account state. A failed
   // exchange shows `networkFailure` and gives an empty page.
-  std::string PostAccountForm(const std::string& path, const std::string& line, std::string_view balanceEnd,
-                              const std::string& networkFailure, account::SessionCookies& cookies);
+  std::string PostAccountForm(const std::string& path, const std::string& line, const std::string& networkFailure,
+                              account::SessionCookies& cookies);
   // Takes the session of a log-in: the cookie line and Password.
   void TakeSession(const account::SessionCookies& cookies);
   // Re-reads the balance into BalanceText and the status line, as RefreshBalance
   // and its variants do; on a failed request nothing changes.
   enum class BalanceRead { Failed, NoMarker, Read };
-  BalanceRead ReReadBalance(std::string_view balanceEnd);
+  BalanceRead ReReadBalance();
   // The same through a client the caller keeps, with its agent and cookies.
-  BalanceRead ReReadBalance(std::string_view balanceEnd, HttpClient& client);
+  BalanceRead ReReadBalance(HttpClient& client);
 
   // Task list.
   void StartTaskListRefresh();
@@ -135,8 +135,8 @@ class TForm1 : public QMainWindow {
   // The selected line of ListBox1 in GBK; nullopt when none is selected.
   std::optional<std::string> SelectedTaskLine() const;
   // The balance re-read that follows a task operation (publishing, the console's
-  // refresh, an add): the balance ends at "<", success goes unsaid, a failed
-  // request says so. Through `client` when given, else through a new one.
+  // refresh, an add): success goes unsaid, a failed request says so. Through
+  // `client` when given, else through a new one.
   void ReReadBalanceAfterTask(HttpClient* client = nullptr);
 
   // Vote-task form: the two modes and their toggle, and publishing.
@@ -158,6 +158,8 @@ class TForm1 : public QMainWindow {
   // Checks the link in Memo1, fetches its article and builds the poll page's
   // address; a refused link, a failed fetch or no official poll ends the click.
   std::optional<std::string> ResolveVotePage();
+  // The link in Memo1 as the checks take it (GBK).
+  std::string PastedLink() const;
   void PrepareTargetChoice();
   std::optional<std::string> FetchVotePage(const std::string& votePageUrl);
   // Shows a parsed poll: its fields in the labels of ScrollBox1, then the board.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/failure_report.h"
 #include "cli/pass.h"
 #include "cli/poll_json.h"
 #include "cli/watch.h"
@@ -27,9 +28,9 @@ const char* const kDescription =
     "2 a refused link; 3 a failed fetch; 4 a link without an official poll; 5 vote counts\n"
     "that are not integers. The message for a failure goes to stderr.";
 
-int printed(const cli::PassResult& pass, const std::optional<std::string>& target) {
+int printed(const cli::PassResult& pass, const std::optional<std::string>& target, const Settings& settings) {
   if (pass.exitCode != cli::kParsed) {
-    std::fprintf(stderr, "%s\n", gbk::toUtf8(pass.message).c_str());
+    cli::reportFailure(pass, settings);
     return pass.exitCode;
   }
   std::printf("%s\n", cli::pollJson(pass, target).dump(2).c_str());
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("tolvaro-cli");
   QCommandLineParser parser;
   parser.setApplicationDescription(kDescription);
-  addSettingsOptions(parser);
+  addConnectToOptions(parser);
   parser.addOption({"target", "The contestant to rank, as named on the board.", "TEXT"});
   parser.addOption({"interval", "watch: seconds between passes (default 10).", "SECONDS"});
   parser.addOption({"csv", "watch: append one row per pass to FILE.", "FILE"});
@@ -66,9 +67,11 @@ int main(int argc, char** argv) {
     if (!file.open(QIODevice::ReadOnly))
       endWithUsageError(arguments[1].toStdString() + ": " + file.errorString().toStdString());
     const QByteArray page = file.readAll();
-    return printed(cli::rankPage(std::string_view(page.constData(), page.size()), target.value_or("")), target);
+    return printed(cli::rankPage(std::string_view(page.constData(), page.size()), target.value_or("")), target,
+                   settings);
   }
-  if (command == "analyse") return printed(cli::analyseLink(input, target.value_or(""), settings), target);
+  if (command == "analyse")
+    return printed(cli::analyseLink(input, target.value_or(""), settings), target, settings);
 
   if (!target) endWithUsageError("watch needs --target TEXT.");
   bool valid = true;

@@ -13,16 +13,18 @@ namespace cli {
 
 namespace {
 
-PassResult failed(int exitCode, const std::string& message) {
+PassResult failed(int exitCode, const std::string& message, const std::string& failedUrl = {}) {
   PassResult result;
   result.exitCode = exitCode;
   result.message = message;
+  result.failedUrl = failedUrl;
   return result;
 }
 
 }  // namespace
 
-PassResult analyseLink(const std::string& link, const std::string& target, const Settings& settings) {
+PassResult analyseLink(const std::string& pasted, const std::string& target, const Settings& settings) {
+  const std::string link = analysis::pastedLink(pasted);
   switch (analysis::checkLink(link)) {
     case analysis::LinkVerdict::TooShort:
       return failed(kLinkRefused, msg::LinkTooShort());
@@ -33,21 +35,21 @@ PassResult analyseLink(const std::string& link, const std::string& target, const
   }
 
   const analysis::ArticleFetch article = analysis::fetchArticle(link, settings);
-  if (article.failed) return failed(kFetchFailed, msg::ArticleFetchFailed());
+  if (article.failed) return failed(kFetchFailed, msg::ArticleFetchFailed(), article.link);
   if (!analysis::carriesOfficialPoll(article.page)) {
     const bool official = text::contains(analysis::linkPrefix(link), settings.officialHost);
     return failed(kNoOfficialPoll, official ? msg::ArticleWithoutPoll() : msg::ThirdPartyPoll());
   }
 
+  const std::string votePageUrl = analysis::votePageUrl(settings.officialHost, analysis::pollIdOf(article.page));
   std::string page;
   try {
-    page = analysis::fetchPollPage(analysis::votePageUrl(settings.officialHost, analysis::pollIdOf(article.page)),
-                                   settings);
+    page = analysis::fetchPollPage(votePageUrl, settings);
   } catch (const std::exception&) {
-    return failed(kFetchFailed, msg::PollFetchFailed());
+    return failed(kFetchFailed, msg::PollFetchFailed(), votePageUrl);
   }
   // The window's worker hands a failure over as this marker, so a page that carries it fails there too.
-  if (text::contains(page, msg::PollFetchError())) return failed(kFetchFailed, msg::PollFetchFailed());
+  if (text::contains(page, msg::PollFetchError())) return failed(kFetchFailed, msg::PollFetchFailed(), votePageUrl);
   return rankPage(page, target);
 }
 

@@ -24,13 +24,15 @@ enum ExitCode {
 struct PassResult {
   int exitCode = kParsed;
   std::string message;  // GBK; the window's message when the pass failed
+  std::string failedUrl;  // the address whose fetch failed
   analysis::PollInfo poll;
   std::vector<std::string> captions;  // of poll.options
   analysis::TargetRanks ranks;
 };
 
-// From a pasted link (GBK) to the ranks of `target` (GBK; empty names none).
-PassResult analyseLink(const std::string& link, const std::string& target, const Settings& settings);
+// From a pasted link (GBK; blanks at either end dropped) to the ranks of `target`
+// (GBK; empty names none).
+PassResult analyseLink(const std::string& pasted, const std::string& target, const Settings& settings);
 
 // The parse and the ranks of a poll page as fetched.
 PassResult rankPage(std::string_view page, const std::string& target);

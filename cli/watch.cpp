@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "net/wait.h"
+#include "cli/failure_report.h"
 #include "cli/pass.h"
-#include "net/gbk.h"
 
 namespace cli {
 
@@ -81,7 +81,7 @@ int watch(const std::string& link, const std::string& target, int intervalSecond
   while (!interrupted) {
     const PassResult pass = analyseLink(link, target, settings);
     if (pass.exitCode != kParsed) {
-      std::fprintf(stderr, "%s\n", gbk::toUtf8(pass.message).c_str());
+      reportFailure(pass, settings);
       return pass.exitCode;
     }
     const QDateTime now = QDateTime::currentDateTime();

@@ -18,14 +18,14 @@ bool within(std::string_view value, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-  const account::AccountPage page = account::readAccountPage(input, "<");
+  const account::AccountPage page = account::readAccountPage(input);
   FUZZ_CHECK(page.userName.size() < 30 && page.userName.find('&') == std::string::npos);
-  FUZZ_CHECK(page.balanceText.size() < 30 && page.balanceText.find('<') == std::string::npos);
+  FUZZ_CHECK(page.balanceText.size() < 30 && page.balanceText.find_first_of("&<") == std::string::npos);
   FUZZ_CHECK(page.rechargeInfo.size() < 100 && page.rechargeInfo.find('<') == std::string::npos);
   FUZZ_CHECK(page.unitPrice.size() < 100 && page.unitPrice.find('<') == std::string::npos);
   FUZZ_CHECK(within(page.userName, input) && within(page.balanceText, input) && within(page.rechargeInfo, input) &&
              within(page.unitPrice, input));
-  FUZZ_CHECK(account::balanceFrom(input, "<") == page.balanceText);
+  FUZZ_CHECK(account::balanceFrom(input) == page.balanceText);
 
   const account::SessionCookies cookies = account::sessionCookies(input);
   for (const std::string& value : {cookies.user, cookies.pass}) {

@@ -1,9 +1,8 @@
 #include "net/settings_options.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,11 +36,33 @@ bool validPort(const QString& digits) {
   return ok && port >= 1 && port <= 65535;
 }
 
-bool validConnectTo(const QString& entry) {
+const QRegularExpression& connectToForm() {
   static const QRegularExpression form(
       R"(^([A-Za-z0-9.-]+):([0-9]{1,5}):([A-Za-z0-9.-]+|\[[0-9A-Fa-f:.]+\]):([0-9]{1,5})$)");
-  const QRegularExpressionMatch match = form.match(entry);
+  return form;
+}
+
+bool validConnectTo(const QString& entry) {
+  const QRegularExpressionMatch match = connectToForm().match(entry);
   return match.hasMatch() && validPort(match.captured(2)) && validPort(match.captured(4));
+}
+
+// Options the parser does not define are never given; asking isSet about them would warn.
+bool given(const QCommandLineParser& parser, const QString& option) { return parser.optionNames().contains(option); }
+
+QString builtInConnectTo() {
+  const std::vector<std::string> entries = Settings::fromBuild().connectTo;
+  if (entries.empty()) return "none";
+  QStringList list;
+  for (const std::string& entry : entries) list << QString::fromStdString(entry);
+  return list.join(", ");
+}
+
+// Qt names the program in its usage line, as it was invoked, only through the application object.
+QString helpText(const QCommandLineParser& parser) {
+  QString help = parser.helpText();
+  help.replace("<executable_name>", QString::fromLocal8Bit(program_invocation_name));
+  return help;
 }
 
 std::string badValue(const QString& option, const QString& value, const char* expected) {
@@ -50,9 +71,19 @@ std::string badValue(const QString& option, const QString& value, const char* ex
 
 }  // namespace
 
-void addSettingsOptions(QCommandLineParser& parser) {
-  parser.addHelpOption();
+void addConnectToOptions(QCommandLineParser& parser) {
+  // Not addHelpOption: its --help-all lists the GUI toolkit's own options, which are not read.
+  parser.addOption({{"h", "help"}, "Displays help on commandline options."});
   parser.addVersionOption();
+  parser.addOption({kConnectTo,
+                    "Send requests for HOST:PORT to ADDR:PORT instead; repeatable, replaces the built-in list "
+                    "(an empty value leaves none). Built in: " +
+                        builtInConnectTo() + ".",
+                    "HOST:PORT:ADDR:PORT"});
+}
+
+void addSettingsOptions(QCommandLineParser& parser) {
+  addConnectToOptions(parser);
   parser.addOption(
       {kPlatformBase,
        "The platform's server, http://HOST[:PORT] (default " + QString::fromUtf8(build_settings::platformBase) + ").",
@@ -61,29 +92,25 @@ void addSettingsOptions(QCommandLineParser& parser) {
                     "The announcement file, an http:// address (default " +
                         QString::fromUtf8(build_settings::announcementUrl) + ").",
                     "URL"});
-  parser.addOption({kConnectTo,
-                    "Send requests for HOST:PORT to ADDR:PORT instead; repeatable, replaces the built-in list "
-                    "(an empty value leaves none).",
-                    "HOST:PORT:ADDR:PORT"});
 }
 
 std::optional<std::string> applySettingsOptions(const QCommandLineParser& parser, Settings& settings) {
   Settings result = settings;
-  if (parser.isSet(kPlatformBase)) {
+  if (given(parser, kPlatformBase)) {
     const QString value = parser.value(kPlatformBase);
     const std::optional<QUrl> url = httpUrl(value);
-    // Every platform path is appended to it, so it ends with the host or port.
-    if (!url || !url->path().isEmpty() || url->hasQuery())
+    // Every platform path is appended to it, so it ends with the host or port; a slash typed after them goes.
+    if (!url || (!url->path().isEmpty() && url->path() != "/") || url->hasQuery())
       return badValue(kPlatformBase, value, "expected http://HOST or http://HOST:PORT, without a path");
-    result.platformBase = value.toStdString();
+    result.platformBase = (value.endsWith('/') ? value.chopped(1) : value).toStdString();
   }
-  if (parser.isSet(kAnnouncementUrl)) {
+  if (given(parser, kAnnouncementUrl)) {
     const QString value = parser.value(kAnnouncementUrl);
     if (!httpUrl(value))
       return badValue(kAnnouncementUrl, value, "expected an http:// address such as http://HOST/gg1.txt");
     result.announcementUrl = value.toStdString();
   }
-  if (parser.isSet(kConnectTo)) {
+  if (given(parser, kConnectTo)) {
     result.connectTo.clear();
     for (const QString& entry : parser.values(kConnectTo)) {
       if (entry.isEmpty()) continue;
@@ -96,17 +123,40 @@ std::optional<std::string> applySettingsOptions(const QCommandLineParser& parser
 }
 
 void endWithUsageError(const std::string& message) {
-  const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-  std::fprintf(stderr, "%s\nTry '%s --help'.\n", message.c_str(), qPrintable(program));
+  std::fprintf(stderr, "%s\nTry '%s --help'.\n", message.c_str(), program_invocation_short_name);
   std::exit(1);
 }
 
 Settings settingsFromCommandLine(QCommandLineParser& parser, const QStringList& arguments) {
-  QCoreApplication::setApplicationVersion(QString::fromUtf8(build_settings::version));
   if (!parser.parse(arguments)) endWithUsageError(parser.errorText().toStdString());
-  if (parser.isSet("help")) parser.showHelp(0);
-  if (parser.isSet("version")) parser.showVersion();
+  if (parser.isSet("help")) {
+    std::fputs(qPrintable(helpText(parser)), stdout);
+    std::exit(0);
+  }
+  if (parser.isSet("version")) {
+    std::printf("%s %s\n", program_invocation_short_name, build_settings::version);
+    std::exit(0);
+  }
   Settings settings = Settings::fromBuild();
   if (const std::optional<std::string> bad = applySettingsOptions(parser, settings)) endWithUsageError(*bad);
   return settings;
+}
+
+QStringList commandLineArguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+std::optional<std::string> connectToEntryFor(const std::string& url, const std::vector<std::string>& connectTo) {
+  const QUrl address(QString::fromStdString(url));
+  const QString host = address.host();
+  const int port = address.port(address.scheme() == "https" ? 443 : 80);
+  for (const std::string& entry : connectTo) {
+    const QRegularExpressionMatch match = connectToForm().match(QString::fromStdString(entry));
+    if (match.hasMatch() && match.captured(1).compare(host, Qt::CaseInsensitive) == 0 &&
+        match.captured(2).toInt() == port)
+      return entry;
+  }
+  return std::nullopt;
 }

@@ -5,10 +5,14 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/settings.h"
 
-// --help, --version, --platform-base, --announcement-url and --connect-to.
+// --help, --version and --connect-to, whose help names the built-in list:
+// what tolvaro-cli takes, as it reaches WeChat's hosts only.
+void addConnectToOptions(QCommandLineParser& parser);
+// The same with --platform-base and --announcement-url: what tolvaro takes.
 void addSettingsOptions(QCommandLineParser& parser);
 
 // Applies the parsed options to `settings`; the message naming the first bad
@@ -21,4 +25,12 @@ std::optional<std::string> applySettingsOptions(const QCommandLineParser& parser
 
 // The build's settings with the options applied. --help and --version print and
 // end the program with 0; a bad option or value prints its message and ends it with 1.
+// Needs no application object, so it serves before a display is needed.
 Settings settingsFromCommandLine(QCommandLineParser& parser, const QStringList& arguments);
+
+// The command line as Qt's application object would read it.
+QStringList commandLineArguments(int argc, char** argv);
+
+// The entry of `connectTo` that a request for `url` goes through: the first whose
+// HOST:PORT names the address's host and port (80 for http, 443 for https).
+std::optional<std::string> connectToEntryFor(const std::string& url, const std::vector<std::string>& connectTo);

@@ -16,28 +16,29 @@ TEST(AccountPage, ReadsEveryFieldAtItsMarker) {
   const std::string page =
       G("<span class=\"head_b lan\">bars&nbsp;</span>已经登录<div>余额为：12.50&nbsp;元</div>"
         "<h3>在线充值</h3><p>支付宝扫码付款</p><p>单价：<select><option value=\"3\">0.10</option></select>");
-  const account::AccountPage read = account::readAccountPage(page, "&");
+  const account::AccountPage read = account::readAccountPage(page);
   EXPECT_EQ(read.userName, "bars");
   EXPECT_EQ(read.balanceText, "12.50");
   EXPECT_EQ(read.rechargeInfo, G("支付宝扫码付款"));
   EXPECT_EQ(read.unitPrice, "0.10");
 }
 
-TEST(AccountPage, BalanceEndsAtTheGivenMarkerWithinThirtyBytes) {
-  struct Case {
-    std::string page, end, balance;
+TEST(AccountPage, BalanceEndsAtTheFirstAmpersandOrAngleWithinThirtyBytes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {G("余额为：12.50&nbsp;元</div>"), "12.50"},             // "&" first
+      {G("余额为：155.00</td><td>&nbsp;"), "155.00"},           // "<" first
+      {G("余额为：0.00&lt;"), "0.00"},                          // "&" only
+      {G("余额为：0.00</div>"), "0.00"},                        // "<" only
+      {G("余额为：12.50 元"), ""},                              // neither: empty
+      {G("余额为：&nbsp;12.50"), ""},                           // an end first: empty
+      {G("余额为：") + std::string(30, '9') + "<&", ""},        // both beyond the 30 bytes
+      {G("余额为：") + std::string(29, '9') + "<&", std::string(29, '9')},
+      {G("余额为：") + std::string(29, '9') + "&<", std::string(29, '9')},
+      {"<p>0123456789&abc</p>", "456789"},                      // no marker: bytes 8 on
   };
-  const std::vector<Case> cases = {
-      {G("余额为：12.50&nbsp;元</div>"), "&", "12.50"},
-      {G("余额为：12.50&nbsp;元</div>"), "<", "12.50&nbsp;" + G("元")},  // registration ends at "<"
-      {G("余额为：0.00</div>"), "<", "0.00"},
-      {G("余额为：12.50"), "&", ""},                                     // no end marker: empty
-      {G("余额为：") + std::string(30, '9') + "&", "&", ""},              // end beyond the 30 bytes
-      {"<p>0123456789&abc</p>", "&", "456789"},                            // no marker: bytes 8 on
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(account::balanceFrom(c.page, c.end), c.balance) << gbk::toUtf8(c.page);
-    EXPECT_EQ(account::readAccountPage(c.page, c.end).balanceText, c.balance);
+  for (const auto& [page, balance] : cases) {
+    EXPECT_EQ(account::balanceFrom(page), balance) << gbk::toUtf8(page);
+    EXPECT_EQ(account::readAccountPage(page).balanceText, balance) << gbk::toUtf8(page);
   }
 }
 
@@ -50,7 +51,7 @@ TEST(AccountPage, RechargeNoticeAndPriceNeedTheirInnerMarkers) {
       {G("<p>支付宝付款</p>"), G("支付宝付款")},
   };
   for (const auto& [page, notice] : notices)
-    EXPECT_EQ(account::readAccountPage(page, "&").rechargeInfo, notice) << gbk::toUtf8(page);
+    EXPECT_EQ(account::readAccountPage(page).rechargeInfo, notice) << gbk::toUtf8(page);
 
   // The price is the option after "单价：", within its 200 bytes.
   const std::vector<std::pair<std::string, std::string>> prices = {
@@ -58,12 +59,12 @@ TEST(AccountPage, RechargeNoticeAndPriceNeedTheirInnerMarkers) {
       {G("单价：") + std::string(200, ' ') + "<option value=\"3\">1.5<", ""},
   };
   for (const auto& [page, price] : prices)
-    EXPECT_EQ(account::readAccountPage(page, "&").unitPrice, price) << gbk::toUtf8(page);
+    EXPECT_EQ(account::readAccountPage(page).unitPrice, price) << gbk::toUtf8(page);
 }
 
 TEST(AccountPage, UserNameEndsAtTheFirstAmpersand) {
-  EXPECT_EQ(account::readAccountPage(G("head_b lan\">张三&nbsp;"), "&").userName, G("张三"));
-  EXPECT_EQ(account::readAccountPage("head_b lan\">no end marker here", "&").userName, "");
+  EXPECT_EQ(account::readAccountPage(G("head_b lan\">张三&nbsp;")).userName, G("张三"));
+  EXPECT_EQ(account::readAccountPage("head_b lan\">no end marker here").userName, "");
 }
 
 TEST(SessionCookies, ValuesAreCutFromTheHeaderBlock) {

@@ -222,7 +222,7 @@ TEST_F(LoginTest, RefreshBalanceRewritesTheStatusLine) {
   };
   const std::vector<Case> cases = {
       {"balance page", std::nullopt, {Q("余额刷新成功")}, Q("  bars  已经登陆  余额为: 11.30"), "11.30"},
-      {"page without the marker", answer(200, "<p>nothing</p>"), {}, Q("  bars  已经登陆  余额为: "), ""},
+      {"page without the marker", answer(200, "nothing to read"), {}, Q("  bars  已经登陆  余额为: "), ""},
       {"request fails", answer(500, ""), {Q("刷新失败")}, Q("before"), "old"},
   };
   for (const Case& c : cases) {

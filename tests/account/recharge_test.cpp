@@ -85,9 +85,8 @@ TEST_F(RechargeTest, RefreshedBalanceReachesLabel7WithinASecond) {
   enterSession("bars");
   QTest::mouseClick(recharge.Button2, Qt::LeftButton);
   EXPECT_EQ(dialogs.texts(), QStringList{Q("余额刷新成功")});
-  // The balance ends at "<" here, so the page's "&" stays in it.
-  EXPECT_EQ(form.BalanceText, "12.50&");
-  EXPECT_EQ(form.Label34->text(), Q("  bars  已经登陆  余额为: 12.50&"));
+  EXPECT_EQ(form.BalanceText, "12.50");
+  EXPECT_EQ(form.Label34->text(), Q("  bars  已经登陆  余额为: 12.50"));
   EXPECT_TRUE(eventually([&] { return recharge.Label7->text() == form.Label34->text(); }, std::chrono::milliseconds(1500)));
   EXPECT_TRUE(recharge.Button2->isEnabled());
 
@@ -95,7 +94,7 @@ TEST_F(RechargeTest, RefreshedBalanceReachesLabel7WithinASecond) {
   server.scriptFault(sim::Site::Platform, "/user.php", answer(500, ""));
   QTest::mouseClick(recharge.Button2, Qt::LeftButton);
   EXPECT_EQ(dialogs.texts(), QStringList{Q("刷新失败")});
-  EXPECT_EQ(form.BalanceText, "12.50&");
+  EXPECT_EQ(form.BalanceText, "12.50");
 }
 
 TEST_F(RechargeTest, WindowShowsItsFixedTextsAndPictures) {

@@ -80,7 +80,7 @@ TEST_F(RegistrationTest, SuccessLogsInAndClosesTheWindow) {
   EXPECT_FALSE(form.Password.empty());
   EXPECT_NE(form.Password, "secret");
   EXPECT_EQ(form.Edit7->text().toStdString(), "Cookie: user=" + text::queryValue(G("新户 1")) + ";pass=" + form.Password);
-  EXPECT_EQ(form.BalanceText, "0.00");  // ends at "<" here
+  EXPECT_EQ(form.BalanceText, "0.00");
   EXPECT_FALSE(form.Label34->isHidden());
   EXPECT_TRUE(form.Button4->isHidden());
   EXPECT_EQ(form.Edit6->text(), "0.10");

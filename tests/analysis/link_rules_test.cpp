@@ -3,6 +3,7 @@
 
 #include "analysis/link_checks.h"
 #include "analysis/poll_id.h"
+#include "net/gbk.h"
 
 namespace {
 
@@ -26,6 +27,20 @@ TEST(LinkChecks, LengthAndSchemeWithinTheFirstThirtyBytes) {
     SCOPED_TRACE(c.link);
     EXPECT_EQ(analysis::checkLink(c.link), c.verdict);
   }
+}
+
+TEST(LinkChecks, PastedLinkLosesBlanksAndControlCharactersAtEitherEndOnly) {
+  const std::string words = gbk::fromUtf8("投票 ");
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://a/s\r\n", "http://a/s"},
+      {" \t\x0b\x01http://a/s \x1f", "http://a/s"},
+      {words + "http://a/s\n", words + "http://a/s"},
+      {"http://a/s?x= y", "http://a/s?x= y"},
+      {" \r\n ", ""},
+  };
+  for (const auto& [pasted, link] : cases) EXPECT_EQ(analysis::pastedLink(pasted), link);
+  // Blanks around the link do not count towards its 8 bytes.
+  EXPECT_EQ(analysis::checkLink(analysis::pastedLink(" http://\r\n")), LinkVerdict::TooShort);
 }
 
 TEST(LinkChecks, HttpsBecomesHttpAndWordsInFrontAreDropped) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_fixture.h"
+#include "net/settings_options.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ TEST_F(CliTest, EveryEndHasItsExitCodeAndTheWindowsMessage) {
     QString err;  // whole, or the start of a usage message; none after a poll read
   } cases[] = {
       {"a poll read", withLink("analyse", article("vote-teacher")), nothing, 0, ""},
+      {"a link pasted with a line break", withLink("analyse", article("vote-teacher") + "\r\n"), nothing, 0, ""},
       {"no link", {"analyse"}, nothing, 1, "Expected a command (parse, analyse or watch) and its FILE or LINK.\n"},
       {"unknown command", {"rank", "x"}, nothing, 1, "Expected a command"},
       {"unknown option", withLink("analyse", article("vote-teacher"), {"--verbose"}), nothing, 1,
@@ -31,6 +33,8 @@ TEST_F(CliTest, EveryEndHasItsExitCodeAndTheWindowsMessage) {
        nothing, 1, "--connect-to mp.weixin.qq.com:80: expected HOST:PORT:ADDR:PORT"},
       {"a link of 7 bytes", withLink("analyse", "http://"), nothing, 2,
        U("输入的网址不正确，或者没有填入网址，请用手机进入投票页面复制网址\n")},
+      {"a link of 7 bytes between blanks", withLink("analyse", " http:// \n"), nothing, 2,
+       U("输入的网址不正确，或者没有填入网址，请用手机进入投票页面复制网址\n")},
       {"the scheme past byte 30", withLink("analyse", QString(24, 'w') + article("vote-teacher")), nothing, 2,
        U("输入的网址不正确，不是正确的网址格式，网址前缺失：http://或https://\n")},
       {"the article fetch fails", withLink("analyse", article("vote-teacher")),
@@ -39,11 +43,12 @@ TEST_F(CliTest, EveryEndHasItsExitCodeAndTheWindowsMessage) {
       {"the poll fetch fails", withLink("analyse", article("vote-teacher")),
        [](sim::SimServer& s) { s.scriptFault(sim::Site::WeChat, "/mp/newappmsgvote", answer(500, "")); }, 3,
        U("网络错误2，请重新打开软件，或者重新点击获取按钮\n")},
+      // The window's box breaks these into lines; stderr gets each on one line.
       {"a plain article", withLink("analyse", article("plain-news")), nothing, 4,
-       U("该网址没有找到投票按钮。请填入 带有投票按钮的投票网址\r\n\r\n   PS：该网址没有投票选项，只是一个图文网址\n")},
+       U("该网址没有找到投票按钮。请填入 带有投票按钮的投票网址 PS：该网址没有投票选项，只是一个图文网址\n")},
       {"a third-party host", withLink("analyse", "http://vote.example.com/act/123"), nothing, 4,
-       U("您的投票非基于腾讯微信平台（或为电脑网页投票），\r\n属第三方举办的投票活动请在[发布投票任务]栏目中 "
-         "自行填写投票步骤。\r\n\r\n      具体方法请观看软件操作教程视频。\n")},
+       U("您的投票非基于腾讯微信平台（或为电脑网页投票）， 属第三方举办的投票活动请在[发布投票任务]栏目中 "
+         "自行填写投票步骤。 具体方法请观看软件操作教程视频。\n")},
       {"counts that are no integers", withLink("analyse", article("vote-teacher")),
        [](sim::SimServer& s) {
          s.scriptFault(sim::Site::WeChat, "/mp/newappmsgvote",
@@ -62,14 +67,32 @@ TEST_F(CliTest, EveryEndHasItsExitCodeAndTheWindowsMessage) {
     if (c.exitCode == 0) {
       EXPECT_TRUE(json::accept(run.out.toStdString()));
       EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-    } else {
+    } else if (c.exitCode == 1) {
       EXPECT_TRUE(run.err.startsWith(c.err)) << run.err.toStdString();
+    } else {
+      // A mapping given on the command line is the user's own: no hint follows.
+      EXPECT_EQ(run.err, c.err);
+    }
+    if (c.exitCode != 0) {
       EXPECT_TRUE(run.out.isEmpty());
     }
     if (c.exitCode == 1) {
       EXPECT_TRUE(run.err.endsWith("Try 'tolvaro-cli --help'.\n")) << run.err.toStdString();
     }
   }
+}
+
+TEST_F(CliTest, AFetchThroughABuiltInMappingThatFailsNamesTheMappingOnASecondLine) {
+  const QString link = article("no-such-article");
+  const std::optional<std::string> entry = connectToEntryFor(link.toStdString(), Settings::fromBuild().connectTo);
+  if (!entry) GTEST_SKIP() << "this build maps no WeChat host";
+  // Whatever listens at the mapped address, if anything, holds no such article.
+  const CliRun run = runCli({"analyse", link});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.err, U("分析网址错误-请检查网址是否输入正确，或将软件重新打开尝试。\n") +
+                         "The fetch went through the built-in --connect-to " + QString::fromStdString(*entry) +
+                         "; --connect-to \"\" clears it.\n");
+  EXPECT_TRUE(run.out.isEmpty());
 }
 
 TEST_F(CliTest, AnalysePrintsThePollTheRanksAndNothingElse) {

@@ -69,10 +69,10 @@ class ConsoleTest : public PlatformTest {
     return {};
   }
 
-  // The stand-in's balance page follows the amount with "&<br>"; the console
-  // cuts the balance at "<", so the "&" stays.
+  // The balance as the status line shows it: the bare amount, though the
+  // stand-in's balance page follows it with "&<br>".
   static std::string consoleBalance(int64_t fen) {
-    return std::to_string(fen / 100) + "." + (fen % 100 < 10 ? "0" : "") + std::to_string(fen % 100) + "&";
+    return std::to_string(fen / 100) + "." + (fen % 100 < 10 ? "0" : "") + std::to_string(fen % 100);
   }
 
   QString id(int64_t taskId) const { return QString::number(taskId); }

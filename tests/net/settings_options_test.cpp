@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QProcess>
 
+#include "build_settings.h"
+
 namespace {
 
 TEST(SettingsOptions, OverrideTheBuildsAddressesOrNameTheBadValue) {
@@ -31,6 +33,18 @@ TEST(SettingsOptions, OverrideTheBuildsAddressesOrNameTheBadValue) {
        build.announcementUrl,
        build.connectTo,
        ""},
+      {"platform with a slash after it",
+       {"--platform-base", "http://h/"},
+       "http://h",
+       build.announcementUrl,
+       build.connectTo,
+       ""},
+      {"platform with a port and a slash",
+       {"--platform-base", "http://127.0.0.1:18080/"},
+       "http://127.0.0.1:18080",
+       build.announcementUrl,
+       build.connectTo,
+       ""},
       {"announcement",
        {"--announcement-url", "http://h:8/a/gg1.txt"},
        build.platformBase,
@@ -45,11 +59,23 @@ TEST(SettingsOptions, OverrideTheBuildsAddressesOrNameTheBadValue) {
        ""},
       {"an empty connect-to empties it", {"--connect-to", ""}, build.platformBase, build.announcementUrl, {}, ""},
       {"platform with a path",
-       {"--platform-base", "http://h/"},
+       {"--platform-base", "http://h/a"},
        "",
        "",
        {},
-       "--platform-base http://h/: expected http://HOST or http://HOST:PORT, without a path"},
+       "--platform-base http://h/a: expected http://HOST or http://HOST:PORT, without a path"},
+      {"platform with two slashes",
+       {"--platform-base", "http://h//"},
+       "",
+       "",
+       {},
+       "--platform-base http://h//: expected"},
+      {"platform with a slash and a query",
+       {"--platform-base", "http://h/?a=1"},
+       "",
+       "",
+       {},
+       "--platform-base http://h/?a=1: expected"},
       {"platform over https", {"--platform-base", "https://h"}, "", "", {}, "--platform-base https://h: expected"},
       {"platform without a scheme", {"--platform-base", "h:80"}, "", "", {}, "--platform-base h:80: expected"},
       {"platform with a user",
@@ -115,37 +141,104 @@ TEST(SettingsOptions, OverrideTheBuildsAddressesOrNameTheBadValue) {
   }
 }
 
-TEST(SettingsOptions, BothProgramsEndABadValueWithUsageAndAnswerHelpAndVersion) {
+// A program run as on a machine without a display.
+struct ProgramRun {
+  int exitCode;
+  QString out, err;
+};
+
+ProgramRun runWithoutDisplay(const char* program, const QStringList& arguments) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(variable);
+  QProcess process;
+  process.setProcessEnvironment(environment);
+  process.start(program, arguments);
+  EXPECT_TRUE(process.waitForFinished(30000));
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(SettingsOptions, BothProgramsAnswerHelpVersionAndBadOptionsWithoutADisplay) {
+  QStringList builtIn;
+  for (const std::string& entry : Settings::fromBuild().connectTo) builtIn << QString::fromStdString(entry);
+  const QString builtInHelp = "Built in: " + (builtIn.isEmpty() ? QString("none") : builtIn.join(", ")) + ".";
   const struct {
-    const char* program;
-    const char* name;
-  } programs[] = {{TOLVARO_APP_BINARY, "tolvaro"}, {TOLVARO_CLI_BINARY, "tolvaro-cli"}};
+    const char* binary;
+    QString name;
+    QStringList listed, unlisted;
+  } programs[] = {
+      {TOLVARO_APP_BINARY,
+       "tolvaro",
+       {"--platform-base <URL>", "--announcement-url <URL>", "--connect-to <HOST:PORT:ADDR:PORT>", "--version"},
+       {"--help-all", "--target"}},
+      // The command line reaches WeChat's hosts only.
+      {TOLVARO_CLI_BINARY,
+       "tolvaro-cli",
+       {"--connect-to <HOST:PORT:ADDR:PORT>", "--target <TEXT>", "--interval <SECONDS>", "--csv <FILE>", "--version"},
+       {"--platform-base", "--announcement-url", "--help-all"}},
+  };
   for (const auto& p : programs) {
-    SCOPED_TRACE(p.name);
-    const auto run = [&](const QStringList& arguments) {
-      QProcess program;
-      program.start(p.program, arguments);
-      EXPECT_TRUE(program.waitForFinished(30000));
-      return std::tuple{program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()),
-                        QString::fromUtf8(program.readAllStandardError())};
+    SCOPED_TRACE(p.name.toStdString());
+    const ProgramRun help = runWithoutDisplay(p.binary, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QString("Usage: %1 [options]").arg(p.binary))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.simplified().contains(builtInHelp)) << help.out.toStdString();
+    for (const QString& option : p.listed) EXPECT_TRUE(help.out.contains(option)) << option.toStdString();
+    for (const QString& option : p.unlisted) EXPECT_FALSE(help.out.contains(option)) << option.toStdString();
+    EXPECT_EQ(help.err, "");
+
+    const ProgramRun version = runWithoutDisplay(p.binary, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, p.name + " " + build_settings::version + "\n");
+
+    const struct {
+      QStringList arguments;
+      QString message;
+    } bad[] = {
+        {{"--bogus"}, "Unknown option 'bogus'."},
+        {{"--connect-to", "h:80"}, "--connect-to h:80: expected HOST:PORT:ADDR:PORT, ports 1 to 65535"},
     };
-    const auto [badCode, badOut, badErr] = run({"--platform-base", "ftp://h"});
-    EXPECT_EQ(badCode, 1);
-    // Qt may warn about the environment first.
-    EXPECT_TRUE(
-        badErr.endsWith(QString("--platform-base ftp://h: expected http://HOST or http://HOST:PORT, without a path\n"
-                                "Try '%1 --help'.\n")
-                            .arg(p.name)))
-        << badErr.toStdString();
-    const auto [helpCode, help, helpErr] = run({"--help"});
-    EXPECT_EQ(helpCode, 0);
-    for (const char* option :
-         {"--platform-base <URL>", "--announcement-url <URL>", "--connect-to <HOST:PORT:ADDR:PORT>", "--version"})
-      EXPECT_TRUE(help.contains(option)) << option;
-    const auto [versionCode, version, versionErr] = run({"--version"});
-    EXPECT_EQ(versionCode, 0);
-    EXPECT_TRUE(version.contains("0.1.0")) << version.toStdString();
+    for (const auto& b : bad) {
+      const ProgramRun run = runWithoutDisplay(p.binary, b.arguments);
+      EXPECT_EQ(run.exitCode, 1);
+      EXPECT_EQ(run.err, b.message + "\nTry '" + p.name + " --help'.\n");
+      EXPECT_EQ(run.out, "");
+    }
   }
+  const ProgramRun platformOfTheCli = runWithoutDisplay(TOLVARO_CLI_BINARY, {"--platform-base", "http://h"});
+  EXPECT_EQ(platformOfTheCli.exitCode, 1);
+  EXPECT_TRUE(platformOfTheCli.err.startsWith("Unknown option 'platform-base'.")) << platformOfTheCli.err.toStdString();
+}
+
+TEST(SettingsOptions, TheWindowStartsWithASlashTypedAfterThePlatformBase) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("TOLVARO_EXIT_AT_FIRST_PAINT", "1");
+  QProcess window;
+  window.setProcessEnvironment(environment);
+  window.start(TOLVARO_APP_BINARY, {"--platform-base", "http://127.0.0.1:18080/"});
+  ASSERT_TRUE(window.waitForFinished(60000));
+  EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(window.exitCode(), 0) << window.readAllStandardError().toStdString();
+  EXPECT_TRUE(window.readAllStandardOutput().startsWith("peak_rss_kib ")) << "no first paint";
+}
+
+TEST(SettingsOptions, ARequestGoesThroughTheFirstEntryNamingItsHostAndPort) {
+  const std::vector<std::string> list = {"mp.weixin.qq.com:80:127.0.0.1:18081", "url.cn:80:[::1]:18081",
+                                         "url.cn:80:127.0.0.2:1", "secure.example:443:127.0.0.1:8443"};
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"http://mp.weixin.qq.com/s/x", list[0]},
+      {"http://MP.Weixin.QQ.com/s/x", list[0]},  // host names ignore case
+      {"http://mp.weixin.qq.com:80/mp/newappmsgvote?a=1", list[0]},
+      {"http://url.cn/abc", list[1]},            // the first of two
+      {"http://mp.weixin.qq.com:8080/s/x", std::nullopt},
+      {"https://mp.weixin.qq.com/s/x", std::nullopt},
+      {"https://secure.example/a", list[3]},
+      {"http://weixin.qq.com/s/x", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [url, entry] : cases) EXPECT_EQ(connectToEntryFor(url, list), entry) << url;
+  EXPECT_EQ(connectToEntryFor("http://url.cn/abc", {}), std::nullopt);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(PublishingTest, PublishedVoteTasksCostTheBalanceAndJoinTheList) {
   publish([&] { QTest::mouseClick(form.Button17, Qt::LeftButton); });
   EXPECT_EQ(dialogs.texts(), QStringList{published});
   EXPECT_EQ(server.balanceFen("bars"), 1250 - 30 * 10);
-  EXPECT_TRUE(form.Label34->text().startsWith(Q("  bars  已经登陆  余额为: 9.50")));
+  EXPECT_EQ(form.Label34->text(), Q("  bars  已经登陆  余额为: 9.50"));
   ASSERT_EQ(listLines().size(), 1);
   EXPECT_TRUE(listLines()[0].contains(Q("搜索 18 号"))) << listLines()[0].toStdString();
 

@@ -243,7 +243,7 @@ TEST_F(VoteTaskWireTest, AnswersDecideTheOutcome) {
   }
 }
 
-TEST_F(VoteTaskWireTest, BalanceReReadEndsAtTheFirstAngleBracketAndFailureStillRefreshesTheList) {
+TEST_F(VoteTaskWireTest, BalanceReReadEndsAtTheFirstAmpersandOrAngleAndFailureStillRefreshesTheList) {
   struct Case {
     const char* what;
     RawAnswer balance;
@@ -253,7 +253,8 @@ TEST_F(VoteTaskWireTest, BalanceReReadEndsAtTheFirstAngleBracketAndFailureStillR
   const QString published = Q("任务发布成功-任务进度在任务列表总控台显示");
   const std::vector<Case> cases = {
       {"read", RawAnswer::ok(G("余额为：7.25</b>&")), {published}, "7.25"},
-      {"no angle bracket after the marker", RawAnswer::ok(G("余额为：7.25&nbsp;")), {published}, ""},
+      {"an ampersand first", RawAnswer::ok(G("余额为：7.25&nbsp;<br>")), {published}, "7.25"},
+      {"neither after the marker", RawAnswer::ok(G("余额为：7.25 yuan")), {published}, ""},
       {"re-read fails", RawAnswer::http("HTTP/1.1 500 Internal Server Error"), {published, Q("刷新失败")}, "kept"},
   };
   form.Edit5->setText("10");

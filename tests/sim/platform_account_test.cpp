@@ -1,5 +1,6 @@
 // Log-in, registration, the account and balance pages, recharge and the
 // payment picture, read with the client's own cuts.
+#include "account/account_page.h"
 #include "sim/forms.h"
 #include "sim_fixture.h"
 
@@ -16,10 +17,9 @@ struct AccountPage {
   std::string name, balance, rechargeInfo, unitPrice;
 };
 
-// The client's reading of an account page; `balanceEnd` is "&" after log-in, "<" after registration.
-AccountPage read(const std::string& page, const std::string& balanceEnd) {
-  return {cutBefore(sliceAt(page, "head_b lan\">", 12, 30), "&"),
-          cutBefore(sliceAt(page, G("余额为："), 8, 30), balanceEnd),
+// The client's reading of an account page.
+AccountPage read(const std::string& page) {
+  return {cutBefore(sliceAt(page, "head_b lan\">", 12, 30), "&"), account::balanceFrom(page),
           cutBefore(sliceAt(sliceAt(page, G("在线充值"), 0, 100), G("支付宝"), 0, 100), "<"),
           cutBefore(sliceAt(sliceAt(page, G("单价："), 6, 200), "value=\"3\">", 10, 100), "<")};
 }
@@ -48,7 +48,7 @@ TEST_F(SimAccount, LogInSetsBothCookiesBeforeLocationAndOpensTheAccountPage) {
   const auto login = logIn("alice", "pw1");
   ASSERT_EQ(login.status, 302);
   EXPECT_TRUE(has(login.accountPage, G("已经登录")));
-  const AccountPage page = read(login.accountPage, "&");
+  const AccountPage page = read(login.accountPage);
   EXPECT_EQ(page.name, "alice");
   EXPECT_EQ(page.balance, "12.50");
   EXPECT_TRUE(page.rechargeInfo.starts_with(G("支付宝"))) << gbk::toUtf8(page.rechargeInfo);
@@ -68,12 +68,12 @@ TEST_F(SimAccount, WrongPasswordOrUnknownNameGetsThePageWithTheReason) {
   }
 }
 
-TEST_F(SimAccount, RegistrationLogsInWithBalanceEndingAtTheAngleBracket) {
+TEST_F(SimAccount, RegistrationLogsInAndShowsTheBareBalance) {
   const auto fresh = registerAccount("carol", "pass-c", "55667788");
   ASSERT_EQ(fresh.status, 302);
   EXPECT_EQ(fresh.location, "/user.php?new=1");
   EXPECT_TRUE(has(fresh.accountPage, G("已经登录")));
-  const AccountPage page = read(fresh.accountPage, "<");
+  const AccountPage page = read(fresh.accountPage);
   EXPECT_EQ(page.name, "carol");
   EXPECT_EQ(page.balance, "0.00");
   EXPECT_EQ(page.unitPrice, "0.10");
@@ -99,7 +99,7 @@ TEST_F(SimAccount, NameWithQuotesAmpersandSpaceAndGbkRoundTrips) {
       << login.userCookie;
 
   // The name the client reads off the page goes raw into its queries.
-  const std::string shown = read(login.accountPage, "&").name;
+  const std::string shown = read(login.accountPage).name;
   EXPECT_TRUE(has(shown, G("张")));
   const auto balance = get("/user.php?user=" + shown + "&pass=" + login.token);
   ASSERT_TRUE(balance);
