@@ -163,4 +163,30 @@ TEST_F(CliTest, ParseReadsASavedPageWithTheTargetAbsentOrUnnamed) {
   EXPECT_TRUE(missing.err.startsWith(dir.filePath("none.html") + ": ")) << missing.err.toStdString();
 }
 
+TEST_F(CliTest, ParseReadsVoteCountsAsDecimalsOnly) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("poll.html");
+  const struct {
+    const char* count;
+    int exitCode;
+  } cases[] = {{"16", 0}, {"-16", 0}, {"$FF", 5}, {"x1F", 5}, {"0x10", 5}, {"1e3", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("<script>var voteInfo={\"title\":\"T\",\"vote_subject\":[{\"type\":1,\"title\":\"g\","
+                          "\"options\":[{\"name\":\"a\",\"cnt\":") +
+               c.count + ",\"id\":1}]}]};\nif(!voteInfo){alert('参数错误');}</script>");
+    file.close();
+    const CliRun run = runCli({"parse", path, "--target", "a"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    if (c.exitCode == 0) {
+      EXPECT_EQ(json::parse(run.out.toStdString())["target"]["votes"], std::stoi(c.count));
+    } else {
+      EXPECT_EQ(run.err, U("投票数据异常，无法计算排名，请重新点击分析网址\n"));
+      EXPECT_TRUE(run.out.isEmpty());
+    }
+  }
+}
+
 }  // namespace
