@@ -62,6 +62,7 @@ std::optional<PassResult> passUnlessInterrupted(const WatchOptions& options, con
   return result.get();
 }
 
+// None when interrupted, during a fetch or a wait before a retry.
 std::optional<PassResult> passWithRetries(const WatchOptions& options, const Settings& settings) {
   for (size_t retry = 0;; ++retry) {
     std::optional<PassResult> pass = passUnlessInterrupted(options, settings);
@@ -108,7 +109,7 @@ int watch(const WatchOptions& options, const Settings& settings) {
   while (!interrupted) {
     const std::optional<PassResult> pass = passWithRetries(options, settings);
     if (!pass) {
-      // The fetch's thread cannot be stopped; the process ends without it, and
+      // A fetch's thread cannot be stopped: the process ends without it, and
       // without exit handlers that it might still race with. Every row is flushed.
       std::_Exit(kParsed);
     }
