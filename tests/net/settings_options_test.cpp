@@ -220,7 +220,7 @@ TEST(SettingsOptions, TheWindowStartsWithASlashTypedAfterThePlatformBase) {
   ASSERT_TRUE(window.waitForFinished(60000));
   EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(window.exitCode(), 0) << window.readAllStandardError().toStdString();
-  EXPECT_TRUE(window.readAllStandardOutput().startsWith("peak_rss_kib ")) << "no first paint";
+  EXPECT_TRUE(window.readAllStandardOutput().contains("\npeak_rss_kib ")) << "no first paint";
 }
 
 TEST(SettingsOptions, ARequestGoesThroughTheFirstEntryNamingItsHostAndPort) {
