@@ -97,7 +97,8 @@ void collect(QWidget* parent, QWidget* window, std::vector<QWidget*>& controls, 
     }
     if (child->isEnabled() && child->focusPolicy() != Qt::NoFocus && isGroupStop(child, children))
       controls.push_back(child);
-    if (auto* area = qobject_cast<QScrollArea*>(child); area && area->widget()) collect(area->widget(), window, controls, true);
+    if (auto* area = qobject_cast<QScrollArea*>(child); area && area->widget())
+      collect(area->widget(), window, controls, true);
   }
 }
 
