@@ -1,4 +1,4 @@
-// Log-out: forgets the session; what was typed and what was read stays.
+// Log-out: forgets the session and its status line; what was typed and what was read stays.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +10,8 @@ void TForm1::Button7Click() {
   BalanceText.clear();
   Password.clear();
   Edit7->clear();
+  // The recharge window copies the status line, so a hidden one must not still claim a log-in.
+  Label34->clear();
   Label34->hide();
   for (QWidget* loginControl : std::initializer_list<QWidget*>{Label26, Label27, Edit1, Edit2, Button4, Button5})
     loginControl->show();

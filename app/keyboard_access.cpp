@@ -36,6 +36,8 @@ void setKeyboardStops(const std::vector<KeyboardStop>& stops) {
     if (stop.caption) stop.caption->setBuddy(stop.control);
     // In a memo Tab moves on, as in every other box; it would otherwise trap the keyboard.
     if (auto* memo = qobject_cast<QPlainTextEdit*>(stop.control)) memo->setTabChangesFocus(true);
+    // Qt's setTabOrder ignores a control that takes no focus; chain the others past it.
+    if (stop.control->focusPolicy() == Qt::NoFocus) continue;
     if (previous) QWidget::setTabOrder(previous, stop.control);
     previous = stop.control;
   }

@@ -15,7 +15,8 @@ struct KeyboardStop {
 // Names each control (the name given, else its label's caption without the
 // closing colon, else its own caption) and chains the controls for Tab in the
 // order given: top to bottom, left to right, group by group. Hidden and
-// disabled controls keep their place and are passed over until they are usable.
+// disabled controls keep their place and are passed over until they are usable;
+// a control that takes no focus is left out of the chain.
 void setKeyboardStops(const std::vector<KeyboardStop>& stops);
 
 // A label that acts as a link, reached with Tab and showing where the focus is.

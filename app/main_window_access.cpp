@@ -49,8 +49,8 @@ void TForm1::SetUpKeyboardAccess() {
       {Edit10, Label43},
       {RadioButton1},
       {RadioButton2},
-      {Button17},
       {Edit9, Label41},
+      {Button17},
       // 微信关注粉丝
       {Edit12, label("Label42")},
       {Edit14, label("Label47")},
@@ -75,6 +75,8 @@ void TForm1::SetUpKeyboardAccess() {
   };
   stops.insert(stops.end(), rest.begin(), rest.end());
   setKeyboardStops(stops);
-  // Shown after a pass outside the client area, with nothing behind it: no stop.
-  Button2->setFocusPolicy(Qt::NoFocus);
+  // Never seen (beyond GroupBox4's edge, or shown outside the client area): a key
+  // there would act with nothing to show for it.
+  for (QWidget* unseen : std::initializer_list<QWidget*>{CheckBox1, ComboBox2, Button2})
+    unseen->setFocusPolicy(Qt::NoFocus);
 }

@@ -4,6 +4,8 @@
 
 TaskListBox::TaskListBox(QWidget* parent) : QListWidget(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A line is drawn whole, never cut with "…": scrolling shows the part beyond the list's width.
+  setTextElideMode(Qt::ElideNone);
 }
 
 void TaskListBox::setHorizontalExtent(int extent) {
@@ -26,5 +28,8 @@ void TaskListBox::fitHorizontalExtent() {
 
 void TaskListBox::updateGeometries() {
   QListWidget::updateGeometries();
+  // Lines are drawn as wide as the contents, which Qt keeps to the list's width
+  // while the bar is off and to one line's width with uniform sizes.
+  if (contentsSize().width() < extent_) resizeContents(extent_, contentsSize().height());
   horizontalScrollBar()->setRange(0, std::max(0, extent_ - viewport()->width()));
 }

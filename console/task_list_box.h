@@ -2,6 +2,7 @@
 // The task list box. Its horizontal scroll range is set by hand, as a list
 // box's horizontal extent is, and does not follow the lines by itself: wide
 // lines get a scroll bar only once the console's refresh has measured them.
+// Lines are drawn whole over the extent, so scrolling shows their end.
 #include <QListWidget>
 
 class TaskListBox : public QListWidget {

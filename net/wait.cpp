@@ -2,6 +2,7 @@
 
 #include "net/hand_over.h"
 
+#include <QThread>
 #include <QTimer>
 #include <utility>
 
@@ -32,3 +33,9 @@ void WindowWait::check() {
 }
 
 void waitUntil(const std::function<bool()>& done) { WindowWait(done).run(); }
+
+void waitUntilOwnCheck(const std::function<bool()>& done) {
+  QThread* const thread = QThread::currentThread();
+  const int ownLevel = thread->loopLevel() + 1;  // the loop that run() enters
+  waitUntil([&] { return thread->loopLevel() <= ownLevel && done(); });
+}

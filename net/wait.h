@@ -24,3 +24,8 @@ class WindowWait {
 
 // WindowWait(done).run().
 void waitUntil(const std::function<bool()>& done);
+
+// waitUntil, but `done` is checked only while this wait itself waits: checks
+// that fall due while a handler run meanwhile waits in a loop of its own are
+// skipped, so a wait that counts its checks resumes where it stood.
+void waitUntilOwnCheck(const std::function<bool()>& done);

@@ -179,12 +179,17 @@ TEST_F(LoginTest, LogOutKeepsTheTypedBoxesSoEnterLogsInAgain) {
   logIn("bars", "p#w 1");
   ASSERT_EQ(form.UserName, "bars");
   const std::string unitPrice = form.UnitPrice;
+  ASSERT_TRUE(eventually([&] { return recharge.Label7->text() == form.Label34->text(); }));
+  ASSERT_FALSE(recharge.Label7->text().isEmpty());
 
   QTest::mouseClick(form.Button7, Qt::LeftButton);
   EXPECT_EQ(form.UserName, "");
   EXPECT_EQ(form.Password, "");
   EXPECT_EQ(form.BalanceText, "");
   EXPECT_EQ(form.Edit7->text(), "");
+  // Nothing claims a log-in any more: the recharge window's copy of the status line empties too.
+  EXPECT_EQ(form.Label34->text(), "");
+  EXPECT_TRUE(eventually([&] { return recharge.Label7->text().isEmpty(); }));
   expectStrip(false);
   EXPECT_EQ(form.Edit1->text(), "bars");
   EXPECT_EQ(form.Edit2->text(), "p#w 1");

@@ -81,12 +81,13 @@ class PlatformTest : public ::testing::Test {
   }
 
   // Publishes a vote task for `name`, as the vote form would.
-  void publishTask(const std::string& name, const std::string& steps, int quantity) {
+  void publishTask(const std::string& name, const std::string& steps, int quantity,
+                   const std::string& address = "http://example.com/v") {
     HttpClient client;
     client.addHeaderLine("Cookie: user=" + name + ";pass=" + server.openSession(name));
     client.setFieldEncoding(false);
     client.postForm(server.platformBase() + "/user.php",
-                    {"yq=" + steps + "&wz=http://example.com/v&drjs=3&dj=3&xs=0&dq=&is=0&sl=" +
+                    {"yq=" + steps + "&wz=" + address + "&drjs=3&dj=3&xs=0&dq=&is=0&sl=" +
                      std::to_string(quantity) + "&gzh=&1=+"});
   }
 

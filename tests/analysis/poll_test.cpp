@@ -154,6 +154,8 @@ TEST(ParsePoll, FieldsThatAreMissingOrOdd) {
   }
   const analysis::PollInfo implicit =
       analysis::parsePoll(page("t\",\"nickname\":\"x\",\"cnt\":3," + group("g", {option("a", "1")})));
+  ASSERT_EQ(implicit.groups.size(), 2u);
+  ASSERT_EQ(implicit.options.size(), 2u);
   EXPECT_EQ(implicit.groups[0].title, G("分组"));
   EXPECT_EQ(implicit.options[0].groupNumber, 1);
   EXPECT_EQ(implicit.options[1].groupNumber, 2);
@@ -163,7 +165,7 @@ TEST(ParsePoll, GroupsAndOptionsBeyondTheBoardAreLeftOff) {
   std::vector<std::string> groups;
   for (int g = 1; g <= 300; ++g) groups.push_back(group("g" + std::to_string(g), {option("a", "1"), option("b", "2")}));
   const analysis::PollInfo poll = analysis::parsePoll(page(data("big", groups)));
-  EXPECT_EQ(poll.groups.size(), analysis::kMaxGroups);
+  ASSERT_EQ(poll.groups.size(), analysis::kMaxGroups);
   EXPECT_EQ(poll.options.size(), analysis::kMaxOptions);
   EXPECT_EQ(poll.groups[127].optionCount, 1u);  // the 255th option is the first of group 128
   EXPECT_EQ(poll.groups[128].optionCount, 0u);

@@ -103,6 +103,41 @@ TEST_F(ReanalysisTest, AClickDuringTheWaitRunsANewClickInsideIt) {
   EXPECT_EQ(form.Label18->text(), "1");
 }
 
+// The inner click waits out a whole interval of its own, longer than what the
+// outer wait had left; the outer wait then still waits out the rest of its own.
+TEST_F(ReanalysisTest, AWaitInterruptedByAClickGoesOnFromWhereItStood) {
+  enum class Stage { OuterWaits, InnerRuns, InnerEnded } stage = Stage::OuterWaits;
+  int ticksOuterWaitedAfter = 0;
+  whileRunning([&] {
+    if (!waitingBetweenPasses()) return;
+    switch (stage) {
+      case Stage::OuterWaits:
+        stage = Stage::InnerRuns;
+        // From a timer of its own, so that the watcher goes on ticking inside the click.
+        QTimer::singleShot(0, &form, [&] {
+          QTest::mouseClick(form.Button1, Qt::LeftButton);  // returns when the inner click has handed over
+          stage = Stage::InnerEnded;
+        });
+        break;
+      case Stage::InnerRuns:
+        form.CheckBox1->setChecked(false);  // both clicks hand over after their waits
+        break;
+      case Stage::InnerEnded:
+        if (dialogs.texts().size() == 1) ++ticksOuterWaitedAfter;
+        break;
+    }
+  });
+  analyse(article("vote-teacher"));
+  watcher.stop();
+
+  EXPECT_EQ(stage, Stage::InnerEnded);
+  EXPECT_EQ(dialogs.texts(), (QStringList{kHandedOver, kHandedOver}));
+  // Nearly all of the outer 3 s were left: some 28 checks 100 ms apart, each
+  // letting the 50 ms watcher tick at least once. Had the outer wait counted
+  // on through the inner one, it would have ended at once.
+  EXPECT_GE(ticksOuterWaitedAfter, 10);
+}
+
 TEST_F(AnalysisTest, Timer2BlinksThePromptAndKeepsButton1Caption) {
   const QColor plain = windowTextColor();
   const QColor red(Qt::red);

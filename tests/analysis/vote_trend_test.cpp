@@ -80,7 +80,7 @@ TEST(VoteTrendTest, AnotherLinkOrTargetStartsANewHistory) {
   for (const auto& step : steps) {
     SCOPED_TRACE(std::string(step.link) + " " + step.target);
     trend.record(step.link, step.target, {.timeMs = time += kMinute, .votes = 1});
-    EXPECT_EQ(trend.samples().size(), step.samples);
+    ASSERT_EQ(trend.samples().size(), step.samples);
     EXPECT_EQ(trend.link(), step.link);
     EXPECT_EQ(trend.target(), step.target);
     EXPECT_EQ(trend.samples().back().timeMs, time);

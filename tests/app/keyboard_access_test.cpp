@@ -1,6 +1,7 @@
-// Every window for the keyboard: Tab reaches each usable control once, in
-// layout order (rows top to bottom, left to right, group by group), and each
-// control has a name for screen readers.
+// Every window for the keyboard: Tab reaches each usable control that can be
+// seen once, in layout order (rows top to bottom, left to right, group by
+// group), never one that cannot be seen, and each control has a name for
+// screen readers.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
+#include <map>
 
 #include "account/recharge_window.h"
 #include "account/registration_window.h"
@@ -41,31 +43,62 @@ bool isGroupStop(QWidget* widget, const std::vector<QWidget*>& siblings) {
   return stop != siblings.end() && *stop == radio;
 }
 
+// The part of `widget` inside its parents' areas, in its own coordinates.
+QRect seenPart(QWidget* widget, QWidget* window) {
+  QRect seen = widget->rect();
+  QPoint origin;  // of `widget`, in the coordinates of the parent reached
+  for (QWidget* inner = widget; inner != window; inner = inner->parentWidget()) {
+    origin += inner->pos();
+    seen = seen.translated(inner->pos()) & inner->parentWidget()->rect();
+  }
+  return seen.translated(-origin);
+}
+
+// Most of it can be seen: a board's option wider than the box that scrolls it counts.
+bool isSeen(QWidget* widget, QWidget* window) {
+  const QRect seen = seenPart(widget, window);
+  return 2 * seen.width() * seen.height() >= widget->width() * widget->height();
+}
+
+// Where a child is read: a control that spans several rows (a tall button
+// beside the boxes it sends) is read with the last row it spans.
+int readingTop(QWidget* widget, const std::vector<QWidget*>& siblings) {
+  int top = widget->y();
+  for (QWidget* other : siblings)
+    if (other->y() > top && other->y() <= widget->geometry().bottom()) top = other->y();
+  return top;
+}
+
 // Controls a person can use now, in reading order: siblings in rows (tops
 // less than 8 pixels apart share one), each row left to right; the controls
-// of a group where the group stands.
-void collect(QWidget* parent, QWidget* window, std::vector<QWidget*>& controls) {
+// of a group where the group stands. A scroll area's contents count as seen,
+// as it scrolls to the control it focuses.
+void collect(QWidget* parent, QWidget* window, std::vector<QWidget*>& controls, bool scrolled = false) {
   std::vector<QWidget*> children;
   for (QObject* child : parent->children()) {
     auto* widget = qobject_cast<QWidget*>(child);
-    if (widget && !widget->isWindow() && widget->isVisibleTo(window)) children.push_back(widget);
+    if (widget && !widget->isWindow() && widget->isVisibleTo(window) && (scrolled || isSeen(widget, window)))
+      children.push_back(widget);
   }
-  std::sort(children.begin(), children.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+  std::map<QWidget*, int> tops;
+  for (QWidget* child : children) tops[child] = readingTop(child, children);
+  std::sort(children.begin(), children.end(), [&](QWidget* a, QWidget* b) { return tops[a] < tops[b]; });
   for (size_t row = 0; row < children.size();) {
     size_t end = row;
-    while (end < children.size() && children[end]->y() - children[row]->y() < 8) ++end;
+    while (end < children.size() && tops[children[end]] - tops[children[row]] < 8) ++end;
     std::stable_sort(children.begin() + row, children.begin() + end,
                      [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
     row = end;
   }
   for (QWidget* child : children) {
     if (!isControl(child)) {
-      collect(child, window, controls);
+      collect(child, window, controls, scrolled);
       continue;
     }
     if (child->isEnabled() && child->focusPolicy() != Qt::NoFocus && isGroupStop(child, children))
       controls.push_back(child);
-    if (auto* area = qobject_cast<QScrollArea*>(child); area && area->widget()) collect(area->widget(), window, controls);
+    if (auto* area = qobject_cast<QScrollArea*>(child); area && area->widget())
+      collect(area->widget(), window, controls, true);
   }
 }
 
@@ -90,7 +123,18 @@ QWidget* controlOf(QWidget* focus, const std::vector<QWidget*>& controls) {
   return focus;
 }
 
-// Presses Tab from the first control until the focus comes back to it.
+// Object names, or the caption of a board's option, which has none.
+std::string namesOf(const std::vector<QWidget*>& widgets) {
+  QStringList names;
+  for (QWidget* widget : widgets) {
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    names << (widget->objectName().isEmpty() && button ? button->text() : widget->objectName());
+  }
+  return names.join(' ').toStdString();
+}
+
+// Presses Tab from the first control until the focus comes back to it; each
+// control it lands on must be seen.
 std::vector<QWidget*> tabWalk(QWidget* window, const std::vector<QWidget*>& controls) {
   window->show();
   window->activateWindow();
@@ -103,19 +147,12 @@ std::vector<QWidget*> tabWalk(QWidget* window, const std::vector<QWidget*>& cont
     QWidget* control = controlOf(focus, controls);
     if (!reached.empty() && control == reached.front()) break;
     reached.push_back(control);
+    EXPECT_TRUE(isSeen(control, window)) << namesOf({control}) << " has the focus, but only "
+                                         << seenPart(control, window).width() << "x"
+                                         << seenPart(control, window).height() << " of it can be seen";
     QTest::keyClick(focus, Qt::Key_Tab);
   }
   return reached;
-}
-
-// Object names, or the caption of a board's option, which has none.
-std::string namesOf(const std::vector<QWidget*>& widgets) {
-  QStringList names;
-  for (QWidget* widget : widgets) {
-    auto* button = qobject_cast<QAbstractButton*>(widget);
-    names << (widget->objectName().isEmpty() && button ? button->text() : widget->objectName());
-  }
-  return names.join(' ').toStdString();
 }
 
 // The whole walk of a window: every control once, in layout order, each named.
@@ -139,8 +176,8 @@ TEST_F(KeyboardAccessTest, TabReachesEveryControlOfEveryPageInLayoutOrder) {
   form.show();
   // The rule reads the page as a person does.
   EXPECT_EQ(namesOf(controlsInLayoutOrder(&form)),
-            "Edit1 Edit2 Button4 Button5 Button13 qt_tabwidget_tabbar Label37 Memo1 Button1 ScrollBox1 CheckBox1 "
-            "ComboBox1 TrendButton Edit3 Edit4 Button16 Edit5 Edit10 RadioButton1 Button17 Edit9 Memo3");
+            "Edit1 Edit2 Button4 Button5 Button13 qt_tabwidget_tabbar Label37 Memo1 Button1 ScrollBox1 "
+            "ComboBox1 TrendButton Edit3 Edit4 Button16 Edit5 Edit10 RadioButton1 Edit9 Button17 Memo3");
   // The second choice of the vote form is reached with an arrow key.
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

@@ -1,5 +1,6 @@
 // The task console against the stand-in platform: refresh, double-click, add
 // votes, stop, speed limit and screenshots, through the main window.
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -108,6 +109,51 @@ TEST_F(ConsoleTest, RefreshReadsTheBalanceWaitsForTheListAndLetsAWideLineScroll)
   EXPECT_TRUE(eventually([&] { return list->horizontalScrollBar()->isVisible(); }));
   EXPECT_EQ(list->horizontalScrollBar()->maximum(), widest + 5 - list->viewport()->width());
   EXPECT_TRUE(form.Button11->isEnabled());
+}
+
+// Lines are drawn whole: scrolled to its end, the list shows the last character
+// of its widest line, a solid square here. A line cut at the list's width shows
+// nothing there, one ended with "…" three dots.
+TEST_F(ConsoleTest, ScrolledToItsEndTheListShowsTheEndOfItsWidestLine) {
+  const QString square = Q("■");
+  publishTask("bars", G("关注公众号 城南社区，发送 投票 ，搜索 18 号，投票，") + std::string(120, 'x'), 3,
+              "http://example.com/v" + gbk::fromQString(square.repeated(4)));
+  publishTask("bars", G("第四个任务"), 2);  // a narrow line last: Qt sizes uniform items by the last
+  showConsole();
+  QTest::mouseClick(form.Button11, Qt::LeftButton);
+  auto* list = static_cast<TaskListBox*>(form.ListBox1);
+  ASSERT_EQ(list->count(), 4);
+  ASSERT_TRUE(list->item(3)->text().endsWith(Q("第四个任务 网址:http://example.com/v")));
+  QListWidgetItem* widest = nullptr;
+  for (int row = 0; row < list->count(); ++row)
+    if (list->item(row)->text().endsWith(square)) widest = list->item(row);
+  ASSERT_NE(widest, nullptr);
+  ASSERT_EQ(list->horizontalExtent(), list->fontMetrics().horizontalAdvance(widest->text()) + 5);
+  ASSERT_GT(list->horizontalExtent(), list->viewport()->width());
+
+  list->clearSelection();
+  list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+  const QImage shown = list->viewport()->grab().toImage();
+  const QRect row = list->visualItemRect(widest);
+  const QRect band = QRect(0, row.top(), shown.width(), row.height()) & shown.rect();  // the line's row, whole
+  ASSERT_FALSE(band.isEmpty());
+  const QColor background = list->palette().color(QPalette::Base);
+  const auto inkedHeight = [&](int x) {
+    int inked = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+      const QColor pixel = shown.pixelColor(x, y);
+      inked += std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green()) +
+                   std::abs(pixel.blue() - background.blue()) >
+               96;
+    }
+    return inked;
+  };
+  // The line ends 5 pixels short of the extent, less the item's text margin.
+  const int end = shown.width() - 2;
+  const int squareWidth = list->fontMetrics().horizontalAdvance(square);
+  int solidColumns = 0;
+  for (int x = end - squareWidth; x < end; ++x) solidColumns += inkedHeight(x) >= band.height() / 3;
+  EXPECT_GE(2 * solidColumns, squareWidth) << solidColumns << " of the last " << squareWidth << " columns solid";
 }
 
 TEST_F(ConsoleTest, RefreshGoesOnWhenTheBalanceFailsAndKeepsTheLinesWhenTheListFails) {
