@@ -1,7 +1,8 @@
 #include "analysis/poll.h"
 
-#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 #include "analysis/analysis_messages.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::string_view kStart = "voteInfo={\"title\":\"";  // 19 bytes
 constexpr double kChinaOffsetSeconds = 28800;
+constexpr double kMaxExpireSeconds = 9007199254740992.0;  // 2^53
 
 // The first occurrence of a marker at or after an offset that only grows, as
 // the walk's remaining text only loses bytes at its front. Each marker is
@@ -102,6 +104,48 @@ void walkGroupsAndOptions(std::string_view data, PollInfo& poll) {
   }
 }
 
+// The digits, point and exponent of a decimal floating-point number, one sign
+// before each part: no hexadecimal, no "inf" or "nan", no second sign.
+bool isDecimalNumber(std::string_view number) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0;
+  const auto skipSign = [&] {
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+  };
+  const auto digits = [&] {
+    const size_t from = i;
+    while (i < number.size() && isDigit(number[i])) ++i;
+    return i - from;
+  };
+  skipSign();
+  size_t mantissa = digits();
+  if (i < number.size() && number[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    skipSign();
+    if (digits() == 0) return false;
+  }
+  return i == number.size();
+}
+
+std::optional<double> expireSeconds(std::string_view text) {
+  constexpr std::string_view blanks = " \t\r\n";
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::string number(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+  if (!isDecimalNumber(number)) return std::nullopt;
+  // strtod_l in the C locale: a process locale could want a decimal comma, and
+  // unlike from_chars it tells a value too small (0) from one too large (infinite).
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  const double seconds = strtod_l(number.c_str(), nullptr, cLocale);
+  if (!std::isfinite(seconds)) return std::nullopt;
+  return seconds;
+}
+
 }  // namespace
 
 PollInfo parsePoll(std::string_view received) {
@@ -116,8 +160,10 @@ PollInfo parsePoll(std::string_view received) {
   } else if (text::contains(data, "vote_permission\":2")) {
     poll.followRule = FollowRule::MustFollow;
   }
-  poll.closingTime = closingTimeOf(
-      text::cutBeforeView(text::sliceView(data, text::positionOf(data, "expire_time\":"), 13, 30), ","));
+  const std::string_view expireTime =
+      text::cutBeforeView(text::sliceView(data, text::positionOf(data, "expire_time\":"), 13, 30), ",");
+  poll.closingTime = closingTimeOf(expireTime);
+  poll.expireTime = expireTimeOf(expireTime);
   poll.voters = text::cutBeforeView(text::sliceView(data, text::positionOf(data, "total_person\":"), 14, 30), ",");
   const std::string_view title = text::cutBeforeView(data, "\",\"v");
   poll.title = poll.rawPage ? utf8ToAnsi(title) : std::string(title);
@@ -125,15 +171,18 @@ PollInfo parsePoll(std::string_view received) {
   return poll;
 }
 
+std::optional<int64_t> expireTimeOf(std::string_view expireTime) {
+  const std::optional<double> seconds = expireSeconds(expireTime);
+  // Far beyond any poll, and small enough that milliseconds still fit 64 bits.
+  if (!seconds || std::abs(*seconds) >= kMaxExpireSeconds) return std::nullopt;
+  return static_cast<int64_t>(*seconds);
+}
+
 std::optional<std::string> closingTimeOf(std::string_view expireTime) {
-  std::string number = text::trimmed(expireTime);
-  if (number.starts_with('+')) number.erase(0, 1);
-  double seconds = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), seconds);
-  if (number.empty() || error != std::errc() || end != number.data() + number.size() || !std::isfinite(seconds))
-    return std::nullopt;
+  const std::optional<double> seconds = expireSeconds(expireTime);
+  if (!seconds) return std::nullopt;
   // Eight hours on, then broken down as UTC: China Standard Time on any machine.
-  const double shifted = std::trunc(seconds + kChinaOffsetSeconds);
+  const double shifted = std::trunc(*seconds + kChinaOffsetSeconds);
   if (shifted < INT32_MIN || shifted > INT32_MAX) return std::nullopt;
   const std::time_t moment = static_cast<int32_t>(shifted);
   std::tm parts{};

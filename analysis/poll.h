@@ -38,6 +38,7 @@ struct PollInfo {
   std::string title;
   FollowRule followRule = FollowRule::None;
   std::optional<std::string> closingTime;  // "%Y-%m-%d %H:%M:%S", China Standard Time
+  std::optional<int64_t> expireTime;       // the same moment in seconds since 1970, UTC
   std::string voters;                      // at most 30 bytes, not a number
   std::vector<PollGroup> groups;           // at most kMaxGroups
   std::vector<PollOption> options;         // at most kMaxOptions
@@ -49,8 +50,14 @@ struct PollInfo {
 // kMaxGroups and options beyond kMaxOptions are left off.
 PollInfo parsePoll(std::string_view page);
 
-// An expire_time value (seconds since 1970, UTC) as China Standard Time,
-// whatever the machine's zone; none when it is no number or leaves 32 bits.
+// An expire_time value: a decimal floating-point number with blanks (space,
+// tab, CR, LF) around it, truncated to whole seconds since 1970, UTC; none when
+// it is no such number or lies 2^53 seconds or more from 1970. Too small a
+// fraction reads as 0.
+std::optional<int64_t> expireTimeOf(std::string_view expireTime);
+
+// An expire_time value as China Standard Time, whatever the machine's zone;
+// none when it is no number or leaves 32 bits.
 std::optional<std::string> closingTimeOf(std::string_view expireTime);
 
 }  // namespace analysis

@@ -12,7 +12,7 @@ namespace {
 // The count as the caption shows it: up to 20 bytes after "-->", cut before "票".
 std::optional<int32_t> captionCount(std::string_view caption) {
   static const std::string votes = gbk::fromUtf8("票");
-  return text::parseInteger(
+  return text::parseDecimal(
       text::trimmed(text::cutBeforeView(text::sliceView(caption, text::positionOf(caption, "-->"), 3, 20), votes)));
 }
 
@@ -48,6 +48,12 @@ std::optional<TargetRanks> rankTarget(const PollInfo& poll, const std::vector<st
     if (poll.options[i].groupNumber == ranks.group) {
       ranks.groupTop = ranks.rankInGroup == 1 ? votes[i] : std::max(ranks.groupTop, votes[i]);
       ++ranks.rankInGroup;
+    }
+  }
+  if (ranks.rankInGroup == 1) {
+    for (size_t i = 0; i < votes.size(); ++i) {
+      if (i == ranks.index || poll.options[i].groupNumber != ranks.group) continue;
+      ranks.runnerUp = std::max(ranks.runnerUp.value_or(votes[i]), votes[i]);
     }
   }
   return ranks;

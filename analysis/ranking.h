@@ -21,11 +21,12 @@ struct TargetRanks {
   int32_t rankOnPage = 0;
   int32_t rankInGroup = 0;
   int32_t groupTop = 0;  // the group's greatest count above the target's; 0 when it leads
+  std::optional<int32_t> runnerUp;  // when it leads: the greatest count of the group's other options
 };
 
 // `captions` are those of `poll.options`, in order. A caption names the target
 // when it contains the trimmed target followed by "-->"; an empty target names
-// none. nullopt when a count does not read as a 32-bit integer: nothing can be ranked.
+// none. nullopt when a count is no signed 32-bit decimal: nothing can be ranked.
 std::optional<TargetRanks> rankTarget(const PollInfo& poll, const std::vector<std::string>& captions,
                                       std::string_view target);
 

@@ -22,6 +22,6 @@ void TForm1::RecordTrend(const analysis::TargetRanks& ranks) {
   if (link != Trend.link()) Trend.clear();
   if (CheckBox1->isChecked() && ranks.found)
     Trend.record(link, text::trimmed(gbk::fromQString(ComboBox1->currentText())),
-                 analysis::trendSample(QDateTime::currentMSecsSinceEpoch(), ranks, Poll.voters));
+                 analysis::trendSample(QDateTime::currentMSecsSinceEpoch(), Poll, ranks));
   if (TrendForm) TrendForm->refresh();
 }

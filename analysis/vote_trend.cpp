@@ -7,12 +7,30 @@
 
 namespace analysis {
 
-TrendSample trendSample(int64_t timeMs, const TargetRanks& ranks, std::string_view votersText) {
-  return {timeMs, ranks.votes, ranks.rankInGroup == 1 ? ranks.votes : ranks.groupTop,
-          text::parseInteger(text::trimmed(votersText))};
+TrendSample trendSample(int64_t timeMs, const PollInfo& poll, const TargetRanks& ranks) {
+  const bool leading = ranks.rankInGroup == 1;
+  return {timeMs,
+          ranks.votes,
+          ranks.rankOnPage,
+          ranks.rankInGroup,
+          leading ? ranks.votes : ranks.groupTop,
+          leading ? ranks.runnerUp : std::nullopt,
+          text::parseDecimal(text::trimmed(poll.voters)),
+          poll.expireTime};
 }
 
-int64_t gap(const TrendSample& sample) { return int64_t{sample.groupTop} - sample.votes; }
+bool leads(const TrendSample& sample) { return sample.rankInGroup == 1; }
+
+std::optional<int64_t> rival(const TrendSample& sample) {
+  if (!leads(sample)) return sample.groupTop;
+  if (sample.runnerUp) return *sample.runnerUp;
+  return std::nullopt;
+}
+
+int64_t gap(const TrendSample& sample) {
+  const std::optional<int64_t> count = rival(sample);
+  return count ? *count - sample.votes : 0;
+}
 
 void VoteTrend::record(std::string_view link, std::string_view target, const TrendSample& sample) {
   if (link != link_ || target != target_) {
@@ -29,28 +47,47 @@ void VoteTrend::clear() {
   samples_.clear();
 }
 
-std::optional<double> VoteTrend::votesPerMinute(size_t index) const {
+template <typename Count>
+std::optional<double> VoteTrend::perMinute(size_t index, Count count) const {
   if (index == 0 || index >= samples_.size()) return std::nullopt;
   const TrendSample& first = samples_[index - std::min(index, kRatePasses - 1)];
   const TrendSample& last = samples_[index];
-  if (last.timeMs <= first.timeMs) return std::nullopt;
-  return (double(last.votes) - double(first.votes)) * 60000.0 / double(last.timeMs - first.timeMs);
+  const std::optional<int64_t> from = count(first), to = count(last);
+  if (!from || !to || last.timeMs <= first.timeMs) return std::nullopt;
+  return double(*to - *from) * 60000.0 / double(last.timeMs - first.timeMs);
+}
+
+std::optional<double> VoteTrend::votesPerMinute(size_t index) const {
+  return perMinute(index, [](const TrendSample& sample) { return std::optional<int64_t>(sample.votes); });
+}
+
+std::optional<double> VoteTrend::rivalPerMinute(size_t index) const { return perMinute(index, &rival); }
+
+std::string trendCsvHeader() {
+  return "time,votes,rank_on_page,rank_in_group,group_top,gap,runner_up,voters,votes_per_minute,seconds_left\n";
+}
+
+std::string trendCsvRow(const VoteTrend& trend, size_t index, const QTimeZone& zone) {
+  const TrendSample& sample = trend.samples()[index];
+  const auto optional = [](const auto& value) { return value ? std::to_string(*value) : std::string(); };
+  std::string row = QDateTime::fromMSecsSinceEpoch(sample.timeMs, zone).toString(Qt::ISODate).toStdString();
+  for (const int64_t number : {int64_t{sample.votes}, int64_t{sample.rankOnPage}, int64_t{sample.rankInGroup},
+                               int64_t{sample.groupTop}, gap(sample)})
+    row += ',' + std::to_string(number);
+  row += ',' + optional(sample.runnerUp) + ',' + optional(sample.voters) + ',';
+  // Not printf: the process's locale may write a decimal comma.
+  if (const std::optional<double> rate = trend.votesPerMinute(index))
+    row += QString::number(*rate, 'f', 2).toStdString();
+  row += ',';
+  // Whole seconds from the pass to the close, 0 once it has passed.
+  if (sample.closingTime)
+    row += std::to_string(std::max<int64_t>(0, (*sample.closingTime * 1000 - sample.timeMs) / 1000));
+  return row + '\n';
 }
 
 std::string trendCsv(const VoteTrend& trend, const QTimeZone& zone) {
-  std::string csv = "time,votes,group_top,gap,voters,votes_per_minute\r\n";
-  const std::vector<TrendSample>& samples = trend.samples();
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const TrendSample& sample = samples[i];
-    csv += QDateTime::fromMSecsSinceEpoch(sample.timeMs, zone).toString(Qt::ISODate).toStdString();
-    csv += ',' + std::to_string(sample.votes) + ',' + std::to_string(sample.groupTop) + ',' +
-           std::to_string(gap(sample)) + ',';
-    if (sample.voters) csv += std::to_string(*sample.voters);
-    csv += ',';
-    // Not printf: the process's locale may write a decimal comma.
-    if (const std::optional<double> rate = trend.votesPerMinute(i)) csv += QString::number(*rate, 'f', 2).toStdString();
-    csv += "\r\n";
-  }
+  std::string csv = trendCsvHeader();
+  for (size_t i = 0; i < trend.samples().size(); ++i) csv += trendCsvRow(trend, i, zone);
   return csv;
 }
 

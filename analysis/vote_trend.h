@@ -1,6 +1,7 @@
 #pragma once
 // The history of one link's repeated passes: the target's count against its
-// group's top, how far behind it is and how fast it gains.
+// group's leader (or, when it leads, the runner-up), how far apart they are
+// and how fast each gains.
 #include <QTimeZone>
 #include <cstdint>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/poll.h"
 #include "analysis/ranking.h"
 
 namespace analysis {
@@ -15,14 +17,25 @@ namespace analysis {
 struct TrendSample {
   int64_t timeMs = 0;  // milliseconds since 1970, UTC
   int32_t votes = 0;
-  int32_t groupTop = 0;            // the greatest count of the target's group, its own when it leads
-  std::optional<int32_t> voters;  // none when the page's field is no number
+  int32_t rankOnPage = 0;
+  int32_t rankInGroup = 0;
+  int32_t groupTop = 0;                  // the group's greatest count; the target's own when it leads
+  std::optional<int32_t> runnerUp{};     // when the target leads: the greatest other count of its group
+  std::optional<int32_t> voters{};       // none when the page's field is no number
+  std::optional<int64_t> closingTime{};  // the poll's expire_time, seconds since 1970 UTC
 };
 
-// The sample of a pass that found the target; `votersText` is the poll's field as cut from the page.
-TrendSample trendSample(int64_t timeMs, const TargetRanks& ranks, std::string_view votersText);
+// The sample of a pass that found the target.
+TrendSample trendSample(int64_t timeMs, const PollInfo& poll, const TargetRanks& ranks);
 
-// How far the target lies behind its group's top; 0 when it leads.
+// The target leads its group (a tie at the top counts as leading).
+bool leads(const TrendSample& sample);
+
+// The count the target races: its group's leader when behind, the runner-up when
+// leading; none when it leads a group of its own.
+std::optional<int64_t> rival(const TrendSample& sample);
+
+// Rival minus target: positive behind, negative (or 0 when tied) leading, 0 without a rival.
 int64_t gap(const TrendSample& sample);
 
 class VoteTrend {
@@ -42,15 +55,26 @@ class VoteTrend {
   // Votes per minute of the target over the passes up to `index`, at most
   // kRatePasses of them; none for the first pass or when no time passed.
   std::optional<double> votesPerMinute(size_t index) const;
+  // The same over the rival's counts; none also when a pass of them had no rival.
+  std::optional<double> rivalPerMinute(size_t index) const;
 
  private:
+  template <typename Count>
+  std::optional<double> perMinute(size_t index, Count count) const;
+
   std::string link_;
   std::string target_;
   std::vector<TrendSample> samples_;
 };
 
-// One line per pass under a header, the time in `zone` as ISO 8601 with its
-// offset, the rate with two decimals; every field is a number or empty.
+// The CSV of a history: this header, then trendCsvRow for each pass.
+std::string trendCsvHeader();
+
+// One pass as a CSV line ending in LF: the time in `zone` as ISO 8601 with its
+// offset, the rate with two decimals, the seconds left until the close; every
+// field a number or empty.
+std::string trendCsvRow(const VoteTrend& trend, size_t index, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
 std::string trendCsv(const VoteTrend& trend, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
 }  // namespace analysis

@@ -154,14 +154,18 @@ std::optional<int32_t> parseInteger(std::string_view text) {
     return static_cast<int32_t>(static_cast<uint32_t>(value));
   }
 
+  return parseDecimal(rest);
+}
+
+std::optional<int32_t> parseDecimal(std::string_view text) {
   bool negative = false;
-  if (rest[0] == '+' || rest[0] == '-') {
-    negative = rest[0] == '-';
-    rest.remove_prefix(1);
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
   }
-  if (rest.empty()) return std::nullopt;
+  if (text.empty()) return std::nullopt;
   int64_t value = 0;
-  for (char c : rest) {
+  for (char c : text) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
     value = value * 10 + (c - '0');
     if (value > 2147483648LL) return std::nullopt;

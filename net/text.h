@@ -42,4 +42,7 @@ std::string withoutLineBreaks(std::string_view value);
 // decimal with optional sign, or hexadecimal after "$", "x" or "0x"; 32 bits.
 std::optional<int32_t> parseInteger(std::string_view text);
 
+// A signed 32-bit decimal and nothing else: one optional sign, then digits.
+std::optional<int32_t> parseDecimal(std::string_view text);
+
 }  // namespace text

@@ -110,7 +110,9 @@ TEST_F(TrendTest, SinglePassesAddNothingAndANewLinkForgetsTheHistory) {
 TEST_F(TrendTest, TheSeriesIsSavedAsCsvAndTheChartAsPng) {
   const int64_t start = 1798761600000;
   for (int pass = 0; pass < 4; ++pass)
-    form.Trend.record("http://a", "t", {start + pass * 10000, 100 + pass * 5, 130, 900});
+    form.Trend.record("http://a", "t",
+                      {.timeMs = start + pass * 10000, .votes = 100 + pass * 5, .rankInGroup = 2, .groupTop = 130,
+                       .voters = 900});
   QTest::mouseClick(form.TrendButton, Qt::LeftButton);
   TrendWindow& window = *form.TrendForm;
 
