@@ -16,9 +16,8 @@
 
 bool TForm1::RepeatAfterWait() {
   if (CheckBox1->isChecked()) {
-    const int seconds = text::parseInteger(text::trimmed(gbk::fromQString(ComboBox2->currentText()))).value_or(0);
     // Counts checks 100 ms apart, not the clock: the wait lasts at least that long.
-    const long long total = seconds * 1000LL;
+    const long long total = RepeatSeconds() * 1000LL;
     long long elapsed = 0;
     waitUntil([&] {
       if (elapsed >= total) return true;
@@ -27,6 +26,10 @@ bool TForm1::RepeatAfterWait() {
     });
   }
   return CheckBox1->isChecked();
+}
+
+int TForm1::RepeatSeconds() const {
+  return text::parseInteger(text::trimmed(gbk::fromQString(ComboBox2->currentText()))).value_or(0);
 }
 
 void TForm1::Timer2Timer() {
