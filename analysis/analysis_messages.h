@@ -36,5 +36,6 @@ const std::string& StepsPrefix();
 
 // Vote trend.
 const std::string& TrendSaveFailed();  // followed by the file's path
+std::string TrendHint(int repeatSeconds);  // the empty chart's, naming the follow toggle
 
 }  // namespace msg
