@@ -81,7 +81,11 @@ std::optional<std::string> TForm1::ResolveVotePage() {
       break;
   }
 
-  const analysis::ArticleFetch article = analysis::fetchArticle(link, settings());
+  analysis::ArticleFetch article;
+  RetryPassingFailures([&] {
+    article = analysis::fetchArticle(link, settings());
+    return article.failed && article.passing;
+  });
   if (article.failed) {
     setFontColor(Memo1, Qt::red);
     showMessage(msg::ArticleFetchFailed());

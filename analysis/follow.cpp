@@ -1,16 +1,19 @@
 // Following a poll: the visible toggles of CheckBox1, which start a run when
-// none is going on, the countdown to the close and the rank alerts.
+// none is going on, retries that let a follow of days survive a network blip,
+// the countdown to the close and the rank alerts.
 #include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSystemTrayIcon>
 
+#include "analysis/analysis_messages.h"
 #include "analysis/countdown.h"
 #include "analysis/link_checks.h"
 #include "analysis/trend_window.h"
 #include "app/main_window.h"
 #include "net/gbk.h"
+#include "net/wait.h"
 
 void TForm1::connectFollow(QCheckBox* toggle) {
   toggle->setChecked(CheckBox1->isChecked());
@@ -23,6 +26,17 @@ void TForm1::FollowCheckClick() {
   if (!CheckBox1->isChecked() || RunsGoing > 0) return;
   if (analysis::checkLink(gbk::fromQString(Memo1->toPlainText())) != analysis::LinkVerdict::Accepted) return;
   Button1Click();
+}
+
+void TForm1::RetryPassingFailures(const std::function<bool()>& fetch) {
+  bool failedPassing = fetch();
+  for (const int seconds : {2, 4, 8}) {
+    if (!failedPassing || !CheckBox1->isChecked()) break;
+    if (TrendForm) TrendForm->showNotice(gbk::toQString(msg::NetworkRetry(seconds)));
+    waitCounted(seconds * 1000LL);
+    failedPassing = fetch();
+  }
+  if (TrendForm) TrendForm->showNotice(QString());
 }
 
 void TForm1::ShowCloseCountdown() {

@@ -199,6 +199,10 @@ class TForm1 : public QMainWindow {
   void connectFollow(QCheckBox* toggle);
   // The countdown of the last poll read, in CloseCountdown and the trend window; every second.
   void ShowCloseCountdown();
+  // Runs `fetch`, which tells whether it failed in a way that may pass; while
+  // following, such a failure is tried again after 2, 4 and 8 s, said in the
+  // trend window's status line, before it counts.
+  void RetryPassingFailures(const std::function<bool()>& fetch);
   // The re-analysis interval in seconds, as ComboBox2 gives it.
   int RepeatSeconds() const;
   // Each alert as a desktop notification, else in the tray where there is one,

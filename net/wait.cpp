@@ -32,3 +32,12 @@ void WindowWait::check() {
 }
 
 void waitUntil(const std::function<bool()>& done) { WindowWait(done).run(); }
+
+void waitCounted(long long ms) {
+  long long elapsed = 0;
+  waitUntil([&] {
+    if (elapsed >= ms) return true;
+    elapsed += 100;
+    return false;
+  });
+}

@@ -24,3 +24,6 @@ class WindowWait {
 
 // WindowWait(done).run().
 void waitUntil(const std::function<bool()>& done);
+
+// A wait of at least `ms`, counted in checks 100 ms apart rather than by the clock.
+void waitCounted(long long ms);

@@ -110,4 +110,47 @@ TEST_F(FollowTest, TheCountdownRunsFromThePollsExpireTimeAgainstUtc) {
   }
 }
 
+// A follow of days must survive a blip: a fetch that fails for a network reason
+// is tried again while following; a refusal, or a failure outside a follow, is not.
+TEST_F(FollowTest, ANetworkFailureWhileFollowingIsTriedAgain) {
+  const struct {
+    const char* name;
+    bool following;
+    int status;
+    QStringList notices;
+    QStringList boxes;
+  } cases[] = {
+      {"503 while following", true, 503, {Q("网络错误，2 秒后重试…")}, {kHandedOver}},
+      {"404 while following", true, 404, {}, {Q("网络错误2，请重新打开软件，或者重新点击获取按钮")}},
+      {"503 on a single pass", false, 503, {}, {Q("网络错误2，请重新打开软件，或者重新点击获取按钮")}},
+  };
+  QTest::mouseClick(form.TrendButton, Qt::LeftButton);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.boxes.clear();
+    server.clearFaults();
+    sim::Fault failOnce = answer(c.status, "");
+    failOnce.times = 1;
+    server.scriptFault(sim::Site::WeChat, "/mp/newappmsgvote", failOnce);
+    QStringList notices;
+    QTimer statusWatcher;
+    statusWatcher.setInterval(20);
+    QObject::connect(&statusWatcher, &QTimer::timeout, [&] {
+      // The status line holds the countdown, then the notice.
+      const QString status = form.TrendForm->StatusLine->text();
+      const QString notice = status.mid(status.indexOf(Q("网络错误")));
+      if (status.contains(Q("网络错误")) && !notices.contains(notice)) notices << notice;
+      // The pass that follows the retry ends the run.
+      if (form.Label18->text() == "1" && form.Button1->isEnabled() && groupBoxes() > 0) form.CheckBox1->setChecked(false);
+    });
+    statusWatcher.start();
+    form.CheckBox1->setChecked(c.following);
+    analyse(article("vote-teacher"));
+    statusWatcher.stop();
+    EXPECT_EQ(notices, c.notices);
+    EXPECT_EQ(form.TrendForm->StatusLine->text(), form.CloseCountdown->text());  // the notice goes with the retry
+    EXPECT_EQ(dialogs.texts(), c.boxes);
+  }
+}
+
 }  // namespace
