@@ -21,7 +21,7 @@ class FollowTest : public AnalysisTest {
     return "<script>\nvar voteInfo={\"title\":\"跟踪测试投票\",\"vote_permission\":2,\"expire_time\":" + expireField +
            ",\"total_person\":900,\"vote_subject\":[{\"type\":1,\"title\":\"一组\",\"options\":["
            "{\"name\":\"甲\",\"cnt\":" + std::to_string(target) + ",\"id\":1},{\"name\":\"乙\",\"cnt\":" +
-           std::to_string(rival) + ",\"id\":2}]}],\"super_vote_id\":463789275};\nif(!voteInfo){alert('x');}\n</script>";
+           std::to_string(rival) + ",\"id\":2}]}],\"super_vote_id\":463789275};\nif(!voteInfo){alert('参数错误');}\n</script>";
   }
 
   static int64_t inDays(double days) { return QDateTime::currentSecsSinceEpoch() + int64_t(days * 86400); }
