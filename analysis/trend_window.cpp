@@ -91,7 +91,6 @@ TrendWindow::TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWi
 
   ChartView = new QChartView(chart_, this);
   ChartView->setObjectName("ChartView");
-  ChartView->setRenderHint(QPainter::Antialiasing);
   ChartView->setFocusPolicy(Qt::NoFocus);  // a picture: nothing in it takes keys
   EmptyHint = new QLabel(ChartView);
   EmptyHint->setObjectName("EmptyHint");
@@ -164,11 +163,14 @@ void TrendWindow::refresh() {
       rateHigh = std::max(rateHigh, *perMinute);
     }
   }
+  const bool few = votes.size() <= kPointsShownUpTo;
   for (auto [series, points] :
        {std::pair{votes_, &votes}, std::pair{rival_, &rival}, std::pair{gap_, &gap}, std::pair{rate_, &rate}}) {
     series->replace(*points);
-    series->setPointsVisible(points->size() <= kPointsShownUpTo);  // a single pass shows as a point
+    series->setPointsVisible(few);  // a single pass shows as a point
   }
+  // Smoothing thousands of segments costs more than it shows.
+  ChartView->setRenderHint(QPainter::Antialiasing, few);
   showEmpty(samples.empty());
   showAdvice();
   chart_->setTitle(gbk::toQString(trend_.target()));
