@@ -1,49 +1,60 @@
-// The open trend window's update after one more pass, on a day (8,640 passes
-// ten seconds apart) and a week (60,480) of history: the chart redrawn and painted.
+// A week of passes every 10 s: the CSV of its 60,480 samples written to a file,
+// beside writing the same bytes ready-made, and the history's bytes per sample.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QChartView>
-#include <algorithm>
+#include <QFile>
+#include <QTemporaryDir>
 
-#include "analysis/trend_window.h"
 #include "analysis/vote_trend.h"
-#include "bench/silent_dialogs.h"
 
 namespace {
 
-// A target trading the lead with its rival, every ten seconds.
-analysis::TrendSample passAt(int64_t pass) {
-  analysis::TrendSample sample;
-  sample.timeMs = 1798761600000 + pass * 10000;
-  sample.votes = int32_t(1000 + pass * 3 + pass % 7);
-  const int32_t other = int32_t(1000 + pass * 3 + (pass / 50) % 2 * 20);
-  sample.rankOnPage = sample.votes > other ? 1 : 2;
-  sample.rankInGroup = sample.rankOnPage;
-  sample.groupTop = std::max(sample.votes, other);
-  if (sample.votes > other) sample.runnerUp = other;
-  sample.voters = int32_t(50000 + pass);
-  sample.closingTime = 1798761600 + 8 * 24 * 3600;
-  return sample;
+constexpr int64_t kStart = 1798761600000;  // 2027-01-01 00:00:00 UTC
+
+// A history grown pass by pass, as a follow grows it.
+analysis::VoteTrend weekOfPasses(int64_t passes) {
+  analysis::VoteTrend trend;
+  for (int64_t i = 0; i < passes; ++i) {
+    const int32_t votes = int32_t(1000 + i * 3);
+    trend.record("http://mp.weixin.qq.com/s/vote-teacher", "target",
+                 {kStart + i * 10000, votes, 2, 1, votes, votes - 40, 31200, kStart / 1000 + 7 * 86400});
+  }
+  return trend;
 }
 
-void BM_TrendRefresh(benchmark::State& state) {
-  analysis::VoteTrend trend;
-  int64_t pass = 0;
-  for (; pass < state.range(0) - 1; ++pass) trend.record("http://mp.weixin.qq.com/s/vote", "t", passAt(pass));
-  SilentDialogs dialogs;
-  TrendWindow window(trend, dialogs);
-  window.show();
-  QApplication::processEvents();
-  for (auto _ : state) {
-    state.PauseTiming();
-    trend.record("http://mp.weixin.qq.com/s/vote", "t", passAt(pass++));
-    state.ResumeTiming();
-    window.refresh();
-    window.ChartView->viewport()->repaint();
-  }
-  state.counters["samples"] = double(trend.samples().size());
+void writeFile(const QString& path, const std::string& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+    std::abort();
 }
-BENCHMARK(BM_TrendRefresh)->Arg(8640)->Arg(60480)->Unit(benchmark::kMillisecond);
+
+void BM_TrendCsvSave(benchmark::State& state) {
+  const analysis::VoteTrend trend = weekOfPasses(state.range(0));
+  const QTemporaryDir dir;
+  const QString path = dir.filePath("trend.csv");
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string csv = analysis::trendCsv(trend);
+    writeFile(path, csv);
+    bytes = csv.size();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations() * bytes));
+  const std::vector<analysis::TrendSample>& samples = trend.samples();
+  state.counters["sample_bytes"] = double(sizeof(analysis::TrendSample));
+  // What the history holds per sample, its vector's spare room included.
+  state.counters["history_bytes_per_sample"] =
+      double(samples.capacity() * sizeof(analysis::TrendSample)) / double(samples.size());
+}
+BENCHMARK(BM_TrendCsvSave)->Arg(8640)->Arg(60480)->Unit(benchmark::kMillisecond);
+
+// The floor for any CSV save: the same bytes, already made, written to the file.
+void BM_TrendCsvFileWriteOnly(benchmark::State& state) {
+  const std::string csv = analysis::trendCsv(weekOfPasses(state.range(0)));
+  const QTemporaryDir dir;
+  const QString path = dir.filePath("trend.csv");
+  for (auto _ : state) writeFile(path, csv);
+  state.SetBytesProcessed(int64_t(state.iterations() * csv.size()));
+}
+BENCHMARK(BM_TrendCsvFileWriteOnly)->Arg(8640)->Arg(60480)->Unit(benchmark::kMillisecond);
 
 }  // namespace

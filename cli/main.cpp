@@ -19,9 +19,10 @@ const char* const kDescription =
     "Commands:\n"
     "  parse FILE [--target TEXT]      read a saved poll page (the bytes as fetched)\n"
     "  analyse LINK [--target TEXT]    check the link, fetch the article and its poll, read the poll\n"
-    "  watch LINK --target TEXT [--interval SECONDS] [--csv FILE]\n"
+    "  watch LINK --target TEXT [--interval SECONDS] [--csv FILE] [--notify]\n"
     "                                  analyse again and again, one line (and CSV row) per pass,\n"
-    "                                  until Ctrl-C or a failed pass\n"
+    "                                  with the countdown, the advice and alert lines, until\n"
+    "                                  Ctrl-C or a failed pass (a failed fetch is retried 3 times)\n"
     "\n"
     "parse and analyse print one JSON object. Exit codes: 0 a poll was read; 1 usage;\n"
     "2 a refused link; 3 a failed fetch; 4 a link without an official poll; 5 vote counts\n"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   parser.addOption({"target", "The contestant to rank, as named on the board.", "TEXT"});
   parser.addOption({"interval", "watch: seconds between passes (default 10).", "SECONDS"});
   parser.addOption({"csv", "watch: append one row per pass to FILE.", "FILE"});
+  parser.addOption({"notify", "watch: also send each alert as a desktop notification."});
   parser.addPositionalArgument("command", "parse, analyse or watch");
   parser.addPositionalArgument("input", "The saved page (parse) or the vote link (analyse, watch).", "FILE|LINK");
   const Settings settings = settingsFromCommandLine(parser, QCoreApplication::arguments());
@@ -55,8 +57,8 @@ int main(int argc, char** argv) {
   const QString command = arguments.value(0);
   if (arguments.size() != 2 || !QStringList{"parse", "analyse", "watch"}.contains(command))
     endWithUsageError("Expected a command (parse, analyse or watch) and its FILE or LINK.");
-  if (command != "watch" && (parser.isSet("interval") || parser.isSet("csv")))
-    endWithUsageError("--interval and --csv belong to watch.");
+  if (command != "watch" && (parser.isSet("interval") || parser.isSet("csv") || parser.isSet("notify")))
+    endWithUsageError("--interval, --csv and --notify belong to watch.");
   std::optional<std::string> target;
   if (parser.isSet("target")) target = gbk::fromQString(parser.value("target"));
   const std::string input = gbk::fromQString(arguments[1]);
@@ -74,5 +76,5 @@ int main(int argc, char** argv) {
   bool valid = true;
   const int interval = parser.isSet("interval") ? parser.value("interval").toInt(&valid) : 10;
   if (!valid || interval < 1) endWithUsageError("--interval expects a whole number of seconds, 1 or more.");
-  return cli::watch(input, *target, interval, parser.value("csv"), settings);
+  return cli::watch({input, *target, interval, parser.value("csv"), parser.isSet("notify")}, settings);
 }

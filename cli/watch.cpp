@@ -5,94 +5,135 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <optional>
+#include <thread>
 
-#include "net/wait.h"
+#include "analysis/countdown.h"
+#include "analysis/projection.h"
+#include "analysis/rank_alerts.h"
+#include "analysis/vote_trend.h"
+#include "app/desktop_notification.h"
 #include "cli/pass.h"
 #include "net/gbk.h"
+#include "net/text.h"
+#include "net/wait.h"
 
 namespace cli {
 
 namespace {
 
+// A failed fetch is tried again after each of these waits before the watch gives up.
+constexpr int kRetryWaitSeconds[] = {2, 4, 8};
+
 volatile std::sig_atomic_t interrupted = 0;
 
 void onInterrupt(int) { interrupted = 1; }
 
-// Checked every 100 ms, so that SIGINT ends the wait soon.
-void waitInterval(int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  waitUntil([end] { return interrupted || std::chrono::steady_clock::now() >= end; });
-}
-
-// What a pass found for the target: the group's top is the target's own count when it leads.
-struct Standing {
-  int32_t votes, rankOnPage, rankInGroup, groupTop;
-  int64_t gap;  // counts may be any 32-bit values, their difference not
-};
-
-Standing standingOf(const analysis::TargetRanks& ranks) {
-  const int32_t top = ranks.groupTop > 0 ? ranks.groupTop : ranks.votes;
-  return {ranks.votes, ranks.rankOnPage, ranks.rankInGroup, top, int64_t{top} - ranks.votes};
-}
-
-QString lineOf(const QDateTime& time, const analysis::TargetRanks& ranks) {
-  const QString when = time.toString("yyyy-MM-dd HH:mm:ss");
-  if (!ranks.found) return when + "  target not on the page";
-  const Standing s = standingOf(ranks);
-  return QString("%1  votes %2  rank %3 on page, %4 in group  group top %5  gap %6")
-      .arg(when)
-      .arg(s.votes)
-      .arg(s.rankOnPage)
-      .arg(s.rankInGroup)
-      .arg(s.groupTop)
-      .arg(s.gap);
-}
-
-QString csvRowOf(const QDateTime& time, const analysis::TargetRanks& ranks) {
-  const QString when = time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
-  if (!ranks.found) return when + ",,,,,\n";
-  const Standing s = standingOf(ranks);
-  return QString("%1,%2,%3,%4,%5,%6\n")
-      .arg(when)
-      .arg(s.votes)
-      .arg(s.rankOnPage)
-      .arg(s.rankInGroup)
-      .arg(s.groupTop)
-      .arg(s.gap);
-}
-
-}  // namespace
-
-int watch(const std::string& link, const std::string& target, int intervalSeconds, const QString& csvPath,
-          const Settings& settings) {
-  QFile csv(csvPath);
-  if (!csvPath.isEmpty()) {
-    if (!csv.open(QIODevice::WriteOnly | QIODevice::Append)) {
-      std::fprintf(stderr, "%s: %s\n", qPrintable(csvPath), qPrintable(csv.errorString()));
-      return kUsage;
-    }
-    if (csv.size() == 0) csv.write("time,votes,rank_on_page,rank_in_group,group_top,gap\n");
-  }
+void endOnInterrupt() {
   struct sigaction action {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
+// Checked every 100 ms, so that an interrupt ends the wait soon.
+void waitSeconds(int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  waitUntil([end] { return interrupted || std::chrono::steady_clock::now() >= end; });
+}
+
+void printLine(const std::string& utf8) {
+  std::printf("%s\n", utf8.c_str());
+  std::fflush(stdout);
+}
+
+// The pass runs on a thread of its own, so an interrupt need not wait for a
+// held fetch; none when interrupted first.
+std::optional<PassResult> passUnlessInterrupted(const WatchOptions& options, const Settings& settings) {
+  std::packaged_task<PassResult()> task(
+      [link = options.link, target = options.target, settings] { return analyseLink(link, target, settings); });
+  std::future<PassResult> result = task.get_future();
+  std::thread(std::move(task)).detach();
+  while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+    if (interrupted) return std::nullopt;
+  return result.get();
+}
+
+// None when interrupted, during a fetch or a wait before a retry.
+std::optional<PassResult> passWithRetries(const WatchOptions& options, const Settings& settings) {
+  for (size_t retry = 0;; ++retry) {
+    std::optional<PassResult> pass = passUnlessInterrupted(options, settings);
+    if (!pass || pass->exitCode != kFetchFailed || retry == std::size(kRetryWaitSeconds)) return pass;
+    printLine("第 " + std::to_string(retry + 1) + " 次重试…");
+    waitSeconds(kRetryWaitSeconds[retry]);
+    if (interrupted) return std::nullopt;
+  }
+}
+
+std::string localTime(int64_t ms) {
+  return QDateTime::fromMSecsSinceEpoch(ms).toString("yyyy-MM-dd HH:mm:ss").toStdString();
+}
+
+// The last pass's standing, then the countdown and the advice when there are any.
+std::string lineOf(const analysis::VoteTrend& trend, int64_t nowMs) {
+  const analysis::TrendSample& s = trend.samples().back();
+  std::string line = localTime(nowMs) + "  votes " + std::to_string(s.votes) + "  rank " +
+                     std::to_string(s.rankOnPage) + " on page, " + std::to_string(s.rankInGroup) +
+                     " in group  group top " + std::to_string(s.groupTop) + "  gap " + std::to_string(analysis::gap(s));
+  for (const std::string& more :
+       {analysis::closeCountdown(s.closingTime, nowMs / 1000), analysis::projectionAdvice(trend, nowMs)})
+    if (!more.empty()) line += "  " + gbk::toUtf8(more);
+  return line;
+}
+
+}  // namespace
+
+int watch(const WatchOptions& options, const Settings& settings) {
+  QFile csv(options.csvPath);
+  if (!options.csvPath.isEmpty()) {
+    if (!csv.open(QIODevice::WriteOnly | QIODevice::Append)) {
+      std::fprintf(stderr, "%s: %s\n", qPrintable(options.csvPath), qPrintable(csv.errorString()));
+      return kUsage;
+    }
+    if (csv.size() == 0) csv.write(analysis::trendCsvHeader().c_str());
+    csv.flush();
+  }
+  endOnInterrupt();
+
+  analysis::VoteTrend trend;
+  analysis::RankAlerts alerts;
+  const std::string target = text::trimmed(options.target);
   while (!interrupted) {
-    const PassResult pass = analyseLink(link, target, settings);
-    if (pass.exitCode != kParsed) {
-      std::fprintf(stderr, "%s\n", gbk::toUtf8(pass.message).c_str());
-      return pass.exitCode;
+    const std::optional<PassResult> pass = passWithRetries(options, settings);
+    if (!pass) {
+      // A fetch's thread cannot be stopped: the process ends without it, and
+      // without exit handlers that it might still race with. Every row is flushed.
+      std::_Exit(kParsed);
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    std::printf("%s\n", qPrintable(lineOf(now, pass.ranks)));
-    std::fflush(stdout);
-    // Each row reaches the file at once: an interrupted watch loses none.
-    if (csv.isOpen()) {
-      csv.write(csvRowOf(now, pass.ranks).toUtf8());
-      csv.flush();
+    if (pass->exitCode != kParsed) {
+      std::fprintf(stderr, "%s\n", gbk::toUtf8(pass->message).c_str());
+      return pass->exitCode;
     }
-    waitInterval(intervalSeconds);
+    const int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
+    if (!pass->ranks.found) {
+      printLine(localTime(nowMs) + "  target not on the page");
+    } else {
+      trend.record(options.link, target, analysis::trendSample(nowMs, pass->poll, pass->ranks));
+      printLine(lineOf(trend, nowMs));
+      // Each row reaches the file at once: an interrupted watch loses none.
+      if (csv.isOpen()) {
+        csv.write(analysis::trendCsvRow(trend, trend.samples().size() - 1).c_str());
+        csv.flush();
+      }
+      for (const std::string& alert : alerts.afterPass(trend, pass->poll.title, nowMs)) {
+        printLine("提醒: " + gbk::toUtf8(alert));
+        if (options.notify) notifyDesktop(gbk::toQString(alert));
+      }
+    }
+    waitSeconds(options.intervalSeconds);
   }
   return kParsed;
 }

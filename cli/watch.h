@@ -1,6 +1,7 @@
 #pragma once
 // `watch`: the analysis repeated at an interval, one line and one CSV row per
-// pass, until SIGINT (exit 0) or a failed pass (its message and exit code).
+// pass, until SIGINT or SIGTERM (exit 0) or a failed pass (its message and exit
+// code); a failed fetch is tried again three times first.
 #include <QString>
 #include <string>
 
@@ -8,8 +9,14 @@
 
 namespace cli {
 
-// `link` and `target` GBK; an empty `csvPath` writes no CSV.
-int watch(const std::string& link, const std::string& target, int intervalSeconds, const QString& csvPath,
-          const Settings& settings);
+struct WatchOptions {
+  std::string link;    // GBK
+  std::string target;  // GBK
+  int intervalSeconds = 10;
+  QString csvPath;      // empty: no CSV
+  bool notify = false;  // alerts go to the desktop too
+};
+
+int watch(const WatchOptions& options, const Settings& settings);
 
 }  // namespace cli

@@ -215,14 +215,17 @@ TEST(RankTarget, RanksOnThePageAndInTheGroup) {
     bool found;
     size_t index;
     int votes, onPage, inGroup, top;
+    std::optional<int> runnerUp;  // the greatest other count of the group when the target leads it
   } cases[] = {
-      {"tie at the top counts as the top", {{"10", "30", "30", "5"}}, "[第2项] b1", true, 1, 30, 1, 1, 0},
-      {"last in its group", {{"10", "30", "20"}}, "[第1项] a1", true, 0, 10, 3, 3, 30},
-      {"leads its group, second on the page", {{"50", "40"}, {"45", "10"}}, "[第2分组,第1项] a2", true, 2, 45, 2, 1, 0},
-      {"a bare name matches", {{"10", "30", "20"}}, " c1 ", true, 2, 20, 2, 2, 30},
-      {"the same name in two groups: the later counts", {{"7", "9"}, {"3", "9"}}, "b", true, 3, 9, 1, 1, 0},
-      {"no match", {{"1", "2"}}, "nobody", false, 0, 0, 0, 0, 0},
-      {"empty target marks nothing", {{"1", "2"}}, "  ", false, 0, 0, 0, 0, 0},
+      {"tie at the top counts as the top", {{"10", "30", "30", "5"}}, "[第2项] b1", true, 1, 30, 1, 1, 0, 30},
+      {"last in its group", {{"10", "30", "20"}}, "[第1项] a1", true, 0, 10, 3, 3, 30, std::nullopt},
+      {"leads its group, second on the page", {{"50", "40"}, {"45", "10"}}, "[第2分组,第1项] a2", true, 2, 45, 2, 1, 0,
+       10},
+      {"a bare name matches", {{"10", "30", "20"}}, " c1 ", true, 2, 20, 2, 2, 30, std::nullopt},
+      {"the same name in two groups: the later counts", {{"7", "9"}, {"3", "9"}}, "b", true, 3, 9, 1, 1, 0, 3},
+      {"alone in its group", {{"-7"}}, "a1", true, 0, -7, 1, 1, 0, std::nullopt},
+      {"no match", {{"1", "2"}}, "nobody", false, 0, 0, 0, 0, 0, std::nullopt},
+      {"empty target marks nothing", {{"1", "2"}}, "  ", false, 0, 0, 0, 0, 0, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -249,6 +252,7 @@ TEST(RankTarget, RanksOnThePageAndInTheGroup) {
     EXPECT_EQ(ranks->rankOnPage, c.onPage);
     EXPECT_EQ(ranks->rankInGroup, c.inGroup);
     EXPECT_EQ(ranks->groupTop, c.top);
+    EXPECT_EQ(ranks->runnerUp, c.runnerUp);
   }
 }
 
@@ -258,6 +262,60 @@ TEST(RankTarget, ACountThatIsNoIntegerRanksNothing) {
     analysis::PollInfo poll;
     poll.options = {{1, 1, "a", "5", 0}, {1, 2, "b", count, 1}};
     EXPECT_FALSE(analysis::rankTarget(poll, analysis::optionCaptions(poll), "a"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A vote count is a signed 32-bit decimal; expire_time a decimal floating-point
+// number between blanks, read into whole seconds since 1970.
+TEST(PollNumbers, CountsAreDecimalAndTheExpireTimeAFloatBetweenBlanks) {
+  const struct {
+    const char* what;
+    std::string count, expireTime;
+    std::optional<int32_t> votes;  // none: the pass cannot rank
+    std::optional<int64_t> expire;
+    std::optional<std::string> closing;
+  } cases[] = {
+      {"decimal count", "16", "1893456000", 16, 1893456000, "2030-01-01 08:00:00"},
+      {"signed counts", "-3", "1893456000", -3, 1893456000, "2030-01-01 08:00:00"},
+      {"plus sign", "+4", "1893456000", 4, 1893456000, "2030-01-01 08:00:00"},
+      {"blanks around a count", " 12 ", "1893456000", 12, 1893456000, "2030-01-01 08:00:00"},
+      // The page's count is cut from a 10-byte window that must hold its comma too.
+      {"nine digits", "999999999", "1893456000", 999999999, 1893456000, "2030-01-01 08:00:00"},
+      {"hexadecimal $FF", "$FF", "1893456000", std::nullopt, 1893456000, "2030-01-01 08:00:00"},
+      {"hexadecimal x1F", "x1F", "1893456000", std::nullopt, 1893456000, "2030-01-01 08:00:00"},
+      {"hexadecimal 0x10", "0x10", "1893456000", std::nullopt, 1893456000, "2030-01-01 08:00:00"},
+      {"count with an exponent", "1e3", "1893456000", std::nullopt, 1893456000, "2030-01-01 08:00:00"},
+      {"blanks around expire_time", "7", " \t1893456000\r\n", 7, 1893456000, "2030-01-01 08:00:00"},
+      {"fraction truncated", "7", "1893456000.9", 7, 1893456000, "2030-01-01 08:00:00"},
+      {"negative fraction toward zero", "7", "-1.5", 7, -1, "1970-01-01 07:59:58"},
+      {"exponent", "7", "1.8934560e9", 7, 1893456000, "2030-01-01 08:00:00"},
+      {"too small reads as 0", "7", "1e-400", 7, 0, "1970-01-01 08:00:00"},
+      {"a second sign", "7", "+-5", 7, std::nullopt, std::nullopt},
+      {"a NUL before it", "7", std::string("\0" "160", 4), 7, std::nullopt, std::nullopt},
+      {"a vertical tab", "7", "\v160", 7, std::nullopt, std::nullopt},
+      {"an underscore", "7", "1_600", 7, std::nullopt, std::nullopt},
+      {"hexadecimal", "7", "0x10", 7, std::nullopt, std::nullopt},
+      {"infinity", "7", "inf", 7, std::nullopt, std::nullopt},
+      {"too large for a closing time", "7", "1e15", 7, 1000000000000000, std::nullopt},
+      {"too large for any", "7", "1e300", 7, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const analysis::PollInfo poll =
+        analysis::parsePoll(page("t\",\"expire_time\":" + c.expireTime + ",\"total_person\":7,\"vote_subject\":[" +
+                                 group("g", {option("a", "5"), option("b", c.count)}) + "]}"));
+    EXPECT_EQ(poll.expireTime, c.expire);
+    EXPECT_EQ(poll.closingTime, c.closing);
+    ASSERT_EQ(poll.options.size(), 2u);
+    const auto ranks = analysis::rankTarget(poll, analysis::optionCaptions(poll), "b");
+    ASSERT_EQ(ranks.has_value(), c.votes.has_value());
+    if (ranks) {
+      EXPECT_EQ(ranks->votes, *c.votes);
+    }
   }
 }
 

@@ -26,7 +26,9 @@ TEST_F(CliTest, EveryEndHasItsExitCodeAndTheWindowsMessage) {
       {"unknown option", withLink("analyse", article("vote-teacher"), {"--verbose"}), nothing, 1,
        "Unknown option 'verbose'."},
       {"--interval outside watch", withLink("analyse", article("vote-teacher"), {"--interval", "5"}), nothing, 1,
-       "--interval and --csv belong to watch."},
+       "--interval, --csv and --notify belong to watch."},
+      {"--notify outside watch", withLink("analyse", article("vote-teacher"), {"--notify"}), nothing, 1,
+       "--interval, --csv and --notify belong to watch."},
       {"a bad --connect-to", withLink("analyse", article("vote-teacher"), {"--connect-to", "mp.weixin.qq.com:80"}),
        nothing, 1, "--connect-to mp.weixin.qq.com:80: expected HOST:PORT:ADDR:PORT"},
       {"a link of 7 bytes", withLink("analyse", "http://"), nothing, 2,
@@ -161,6 +163,32 @@ TEST_F(CliTest, ParseReadsASavedPageWithTheTargetAbsentOrUnnamed) {
   const CliRun missing = runCli({"parse", dir.filePath("none.html")});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(missing.err.startsWith(dir.filePath("none.html") + ": ")) << missing.err.toStdString();
+}
+
+TEST_F(CliTest, ParseReadsVoteCountsAsDecimalsOnly) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("poll.html");
+  const struct {
+    const char* count;
+    int exitCode;
+  } cases[] = {{"16", 0}, {"-16", 0}, {"$FF", 5}, {"x1F", 5}, {"0x10", 5}, {"1e3", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("<script>var voteInfo={\"title\":\"T\",\"vote_subject\":[{\"type\":1,\"title\":\"g\","
+                          "\"options\":[{\"name\":\"a\",\"cnt\":") +
+               c.count + ",\"id\":1}]}]};\nif(!voteInfo){alert('参数错误');}</script>");
+    file.close();
+    const CliRun run = runCli({"parse", path, "--target", "a"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+    if (c.exitCode == 0) {
+      EXPECT_EQ(json::parse(run.out.toStdString())["target"]["votes"], std::stoi(c.count));
+    } else {
+      EXPECT_EQ(run.err, U("投票数据异常，无法计算排名，请重新点击分析网址\n"));
+      EXPECT_TRUE(run.out.isEmpty());
+    }
+  }
 }
 
 }  // namespace

@@ -1,25 +1,38 @@
-// tolvaro-cli watch: one line and one CSV row per pass, ended by SIGINT or by
-// a failed pass.
+// tolvaro-cli watch: one line and one CSV row per pass with the countdown, the
+// advice and alert lines; ended by SIGINT or SIGTERM even during a fetch, or by
+// a failed pass once a failed fetch has been tried again three times.
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 
 #include "cli/cli_fixture.h"
+#include "support/private_session_bus.h"
+#include "support/raw_test_server.h"
 
 namespace {
 
+// A pass line up to the gap; the countdown and the advice follow.
+const char* const kPassLine = R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  votes )";
+const char* const kCsvTime = R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d),)";
+const char* const kCsvHeader =
+    "time,votes,rank_on_page,rank_in_group,group_top,gap,runner_up,voters,votes_per_minute,seconds_left";
+
 class WatchTest : public CliTest {
  protected:
-  void start(const QStringList& more) {
-    watcher.start(TOLVARO_CLI_BINARY, withLink("watch", article("vote-teacher"),
-                                               QStringList{"--target", U("张丽华"), "--csv", csvPath} + more));
+  void start(const QStringList& arguments) {
+    watcher.start(TOLVARO_CLI_BINARY, arguments + QStringList{"--csv", csvPath});
     ASSERT_TRUE(watcher.waitForStarted(10000));
   }
 
-  QString firstLine() {
+  void startOnTheStandIn(const QStringList& more) {
+    start(withLink("watch", article("vote-teacher"), QStringList{"--target", U("张丽华")} + more));
+  }
+
+  QString nextLine() {
     while (!watcher.canReadLine())
-      if (!watcher.waitForReadyRead(30000)) return {};
+      if (!watcher.waitForReadyRead(60000)) return {};
     return QString::fromUtf8(watcher.readLine());
   }
 
@@ -29,39 +42,153 @@ class WatchTest : public CliTest {
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
   }
 
+  // Ends the watch by its process id; it must end at once, not after a held fetch.
+  void endWith(int signal) {
+    ::kill(static_cast<pid_t>(watcher.processId()), signal);
+    ASSERT_TRUE(watcher.waitForFinished(10000));
+    EXPECT_EQ(watcher.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(watcher.exitCode(), 0);
+  }
+
   QTemporaryDir dir;
   const QString csvPath = dir.filePath("passes.csv");
   QProcess watcher;
 };
 
+// A raw server in place of WeChat: each pass fetches the article, then the
+// poll page answered here, contestants "a" (the target) and "b" in one group.
+class ScriptedWatchTest : public WatchTest {
+ protected:
+  void pass(int a, int b) {
+    wechat.enqueue(article());
+    wechat.enqueue(RawAnswer::ok(
+        "<script>var voteInfo={\"title\":\"T\",\"vote_permission\":1,\"expire_time\":1893456000,"
+        "\"total_person\":9,\"vote_subject\":[{\"type\":1,\"title\":\"g\",\"options\":[{\"name\":\"a\",\"cnt\":" +
+        std::to_string(a) + ",\"id\":1},{\"name\":\"b\",\"cnt\":" + std::to_string(b) +
+        ",\"id\":2}]}]};\nif(!voteInfo){alert('参数错误');}</script>"));
+  }
+
+  // The next pass's poll page comes only after the test has ended.
+  void heldPass() {
+    wechat.enqueue(article());
+    RawAnswer held = RawAnswer::ok("never sent");
+    held.delayMs = 600000;
+    wechat.enqueue(held);
+  }
+
+  void startWatch(const QStringList& more = {}) {
+    const QString connectTo = QString("mp.weixin.qq.com:80:127.0.0.1:%1").arg(wechat.port());
+    start(QStringList{"watch", "http://mp.weixin.qq.com/s/scripted", "--connect-to", connectTo, "--target", "a",
+                      "--interval", "1"} +
+          more);
+  }
+
+  void waitForRequests(size_t count) {
+    while (wechat.requestCount() < count && watcher.state() == QProcess::Running) QThread::msleep(20);
+  }
+
+  static RawAnswer article() {
+    return RawAnswer::ok("<div data-src=\"/mp/newappmsgvote?action=show&__biz=MzA5==&supervoteid=42\"></div>");
+  }
+
+  RawTestServer wechat;
+};
+
 TEST_F(WatchTest, SigintEndsItWithZeroAndTheRowsWritten) {
   // Far longer than the test lasts: the interrupt ends the wait, not the interval.
-  start({"--interval", "3600"});
-  const QString line = firstLine();
+  startOnTheStandIn({"--interval", "3600"});
+  const QString line = nextLine();
   EXPECT_TRUE(line.contains(QRegularExpression(
-      R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  votes 512  rank 3 on page, 3 in group  group top 730  gap 218\n$)")))
+      QString(kPassLine) + U("512  rank 3 on page, 3 in group  group top 730  gap 218  剩余 \\d+天\\d\\d:\\d\\d:\\d\\d  "
+                             "再跟踪一次即可估算\\n$"))))
       << line.toStdString();
-  ::kill(static_cast<pid_t>(watcher.processId()), SIGINT);
-  ASSERT_TRUE(watcher.waitForFinished(30000));
-  EXPECT_EQ(watcher.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(watcher.exitCode(), 0);
+  endWith(SIGINT);
 
   const QStringList rows = csvLines();
   ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(rows[0], "time,votes,rank_on_page,rank_in_group,group_top,gap");
-  EXPECT_TRUE(
-      rows[1].contains(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(Z|[+-]\d\d:\d\d),512,3,3,730,218$)")))
+  EXPECT_EQ(rows[0], kCsvHeader);
+  EXPECT_TRUE(rows[1].contains(QRegularExpression(QString(kCsvTime) + R"(512,3,3,730,218,,3120,,\d+$)")))
       << rows[1].toStdString();
 }
 
-TEST_F(WatchTest, AFailedPassEndsItWithItsCodeAndMessageAfterTheRowsBefore) {
-  start({"--interval", "1"});
-  ASSERT_FALSE(firstLine().isEmpty());
+TEST_F(ScriptedWatchTest, ASignalEndsItAtOnceDuringAHeldFetch) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    QFile::remove(csvPath);
+    const size_t before = wechat.requestCount();
+    pass(10, 5);
+    heldPass();
+    startWatch();
+    EXPECT_TRUE(nextLine().contains(QRegularExpression(QString(kPassLine) + "10  rank 1 on page, 1 in group")));
+    waitForRequests(before + 4);
+    ASSERT_EQ(watcher.state(), QProcess::Running);
+    endWith(signal);
+    EXPECT_EQ(watcher.readAll(), "");  // nothing more after the pass line
+    const QStringList rows = csvLines();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[1].contains(QRegularExpression(QString(kCsvTime) + R"(10,1,1,10,-5,5,9,,\d+$)")))
+        << rows[1].toStdString();
+  }
+}
+
+TEST_F(ScriptedWatchTest, AlertsPrintAndGoToTheDesktopOncePerChange) {
+  PrivateSessionBus bus;
+  ASSERT_TRUE(bus.started());
+  ASSERT_TRUE(bus.serveNotifications());
+  pass(10, 5);   // leads
+  pass(10, 13);  // falls behind by 3
+  pass(20, 13);  // leads again
+  pass(21, 13);  // unchanged
+  heldPass();
+  startWatch({"--notify"});
+
+  QStringList lines;
+  for (int i = 0; i < 6; ++i) lines << nextLine();
+  endWith(SIGINT);
+  const QRegularExpression passLine(kPassLine);
+  EXPECT_TRUE(lines[0].contains(passLine));
+  EXPECT_TRUE(lines[1].contains(passLine));
+  EXPECT_EQ(lines[2], U("提醒: a：已不是组内最高票，落后 3 票\n"));
+  EXPECT_TRUE(lines[3].contains(passLine));
+  EXPECT_EQ(lines[4], U("提醒: a：重新成为组内最高票\n"));
+  EXPECT_TRUE(lines[5].contains(passLine));
+  EXPECT_EQ(watcher.readAll(), "");
+  EXPECT_EQ(bus.notifications().bodies(), QStringList({U("a：已不是组内最高票，落后 3 票"), U("a：重新成为组内最高票")}));
+  EXPECT_EQ(csvLines().size(), 5);
+}
+
+TEST_F(WatchTest, AFailedFetchIsTriedAgainAndTheWatchGoesOn) {
+  sim::Fault failure = answer(500, "");
+  failure.times = 2;
+  server.scriptFault(sim::Site::WeChat, "/mp/newappmsgvote", failure);
+  startOnTheStandIn({"--interval", "3600"});
+  EXPECT_EQ(nextLine(), U("第 1 次重试…\n"));
+  EXPECT_EQ(nextLine(), U("第 2 次重试…\n"));
+  EXPECT_TRUE(nextLine().contains(QRegularExpression(QString(kPassLine) + "512  ")));
+  endWith(SIGINT);
+  EXPECT_EQ(csvLines().size(), 2);
+}
+
+TEST_F(WatchTest, AFetchFailingFourTimesEndsItWithItsCodeAndMessageAfterTheRowsBefore) {
+  startOnTheStandIn({"--interval", "1"});
+  ASSERT_FALSE(nextLine().isEmpty());
   server.scriptFault(sim::Site::WeChat, "/mp/newappmsgvote", answer(500, ""));
   ASSERT_TRUE(watcher.waitForFinished(60000));
   EXPECT_EQ(watcher.exitCode(), 3);
+  EXPECT_EQ(QString::fromUtf8(watcher.readAllStandardOutput()), U("第 1 次重试…\n第 2 次重试…\n第 3 次重试…\n"));
   EXPECT_EQ(QString::fromUtf8(watcher.readAllStandardError()), U("网络错误2，请重新打开软件，或者重新点击获取按钮\n"));
   EXPECT_EQ(csvLines().size(), 2);
+}
+
+TEST_F(WatchTest, OtherFailuresEndItAtOnce) {
+  server.scriptFault(sim::Site::WeChat, "/mp/newappmsgvote",
+                     answer(200, "voteInfo={\"title\":\"T\",\"vote_subject\":[{\"type\":1,\"title\":\"g\",\"options\":["
+                                 "{\"name\":\"a\",\"cnt\":\"$FF\",\"id\":1}]}]};alert('参数错误');"));
+  startOnTheStandIn({"--interval", "1"});
+  ASSERT_TRUE(watcher.waitForFinished(60000));
+  EXPECT_EQ(watcher.exitCode(), 5);
+  EXPECT_EQ(watcher.readAllStandardOutput(), "");  // no retry
+  EXPECT_EQ(csvLines(), QStringList{kCsvHeader});
 }
 
 TEST_F(WatchTest, ATargetIsRequiredAndTheIntervalWhole) {

@@ -145,4 +145,28 @@ TEST(TextCore, ParseIntegerTakesDecimalAndHexadecimalIn32Bits) {
   for (const auto& [input, value] : cases) EXPECT_EQ(text::parseInteger(input), value) << '"' << input << '"';
 }
 
+TEST(TextCore, ParseDecimalTakesOneSignAndDigitsIn32Bits) {
+  const std::vector<std::pair<std::string, std::optional<int32_t>>> cases = {
+      {"12", 12},
+      {"+5", 5},
+      {"-5", -5},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"$FF", std::nullopt},
+      {"x1F", std::nullopt},
+      {"0x10", std::nullopt},
+      {" 12", std::nullopt},
+      {"12 ", std::nullopt},
+      {"+-5", std::nullopt},
+      {"-", std::nullopt},
+      {"", std::nullopt},
+      {"1e3", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+  };
+  for (const auto& [input, value] : cases) EXPECT_EQ(text::parseDecimal(input), value) << '"' << input << '"';
+}
+
 }  // namespace
