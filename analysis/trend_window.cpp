@@ -216,9 +216,7 @@ void TrendWindow::showNotice(const QString& notice) {
 void TrendWindow::showEmpty(bool empty) {
   EmptyHint->setVisible(empty);
   chart_->legend()->setVisible(!empty);
-  for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(timeAxis_), static_cast<QAbstractAxis*>(countAxis_),
-                              static_cast<QAbstractAxis*>(rateAxis_)})
-    axis->setVisible(!empty);
+  for (QAbstractAxis* axis : chart_->axes()) axis->setVisible(!empty);
   SaveCsvButton->setEnabled(!empty);
   SavePngButton->setEnabled(!empty);
 }
