@@ -63,8 +63,13 @@ void TForm1::createAnalysisControls() {
   Label21 = makeLabel(GroupBox4, "Label21", "", QRect(6, 184, 185, 15));
   Label23 = makeLabel(GroupBox4, "Label23", "当前时间：", QRect(6, 210, 70, 15));
   Label24 = makeLabel(GroupBox4, "Label24", "", QRect(6, 228, 185, 15));
+  CloseCountdown = makeLabel(GroupBox4, "CloseCountdown", "", QRect(80, 166, 111, 15));
   setFontColor(Label21, Qt::red);
+  setFontColor(CloseCountdown, Qt::red);
   setFontColor(Label24, Qt::red);
+  // The visible face of CheckBox1, which lies out of reach.
+  FollowCheck = placeControl(new QCheckBox(QString::fromUtf8("自动跟踪"), GroupBox4), "FollowCheck",
+                             QRect(6, 245, 110, 20));
   // The free corner under the current time, inside the ranks it charts.
   TrendButton = makeButton(GroupBox4, "TrendButton", "趋势图", QRect(121, 245, 70, 20));
 
@@ -85,4 +90,6 @@ void TForm1::connectAnalysis() {
   on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
   on(Timer2, &QTimer::timeout, &TForm1::Timer2Timer);
   on(TrendButton, &QPushButton::clicked, &TForm1::TrendButtonClick);
+  connectFollow(FollowCheck);
+  on(Timer1, &QTimer::timeout, &TForm1::ShowCloseCountdown);
 }

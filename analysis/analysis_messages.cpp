@@ -40,4 +40,10 @@ TOLVARO_FIXED_MESSAGE(StepsPrefix, "   直接投  ")
 
 TOLVARO_FIXED_MESSAGE(TrendSaveFailed, "无法保存文件：")
 
+std::string NetworkRetry(int seconds) { return gbk::fromUtf8("网络错误，" + std::to_string(seconds) + " 秒后重试…"); }
+
+std::string TrendHint(int repeatSeconds) {
+  return gbk::fromUtf8("勾选「自动跟踪」后，每 " + std::to_string(repeatSeconds) + " 秒记录一点");
+}
+
 }  // namespace msg

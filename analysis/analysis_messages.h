@@ -36,5 +36,7 @@ const std::string& StepsPrefix();
 
 // Vote trend.
 const std::string& TrendSaveFailed();  // followed by the file's path
+std::string TrendHint(int repeatSeconds);  // the empty chart's, naming the follow toggle
+std::string NetworkRetry(int seconds);     // a fetch of the follow tried again after a network failure
 
 }  // namespace msg

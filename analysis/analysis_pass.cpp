@@ -1,5 +1,6 @@
 // One click on Button1: passes of the vote-link analysis, each from the link
 // to the ranks, and the hand-over to the vote-task form after the last.
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -22,8 +23,14 @@ void TForm1::Button1Click() {
   Memo2->clear();
   setFontColor(Memo1, windowTextColor());
   PassCounter = 0;
+  ++RunsGoing;
+  const auto ended = qScopeGuard([this] { --RunsGoing; });
   do {
-    if (!AnalysisPass()) return;
+    if (!AnalysisPass()) {
+      // The toggle must not claim a follow that the failure ended.
+      CheckBox1->setChecked(false);
+      return;
+    }
   } while (RepeatAfterWait());
   HandOverToPublishing();
 }
@@ -76,7 +83,11 @@ std::optional<std::string> TForm1::ResolveVotePage() {
       break;
   }
 
-  const analysis::ArticleFetch article = analysis::fetchArticle(link, settings());
+  analysis::ArticleFetch article;
+  RetryPassingFailures([&] {
+    article = analysis::fetchArticle(link, settings());
+    return article.failed && article.passing;
+  });
   if (article.failed) {
     setFontColor(Memo1, Qt::red);
     showMessage(msg::ArticleFetchFailed());

@@ -3,6 +3,7 @@
 // and the poll's own page. Both block the calling thread; on the window's
 // thread the HTTP client keeps the window's events flowing meanwhile.
 #include <string>
+#include <string_view>
 
 #include "net/settings.h"
 
@@ -12,7 +13,13 @@ struct ArticleFetch {
   std::string link;  // as fetched: rewritten to http:, or a short link's target (maybe empty)
   std::string page;  // empty when nothing was fetched
   bool failed = false;  // the first GET failed other than as a short link's 302
+  bool passing = false;  // that failure may pass: worth another try
 };
+
+// Whether a fetch that failed with `failure` (an HttpError's text) may succeed
+// when tried again: no answer, a time-out or a refused connection, or a 5xx
+// answer; not an answer that refuses, such as a 404 or a redirect.
+bool isPassingFailure(std::string_view failure);
 
 // Fetches the article of an accepted link when its prefix names a WeChat host;
 // any other link is left unfetched.

@@ -12,8 +12,10 @@
 // page that reads "123" ends the wait too.
 class FetchedPageSlot {
  public:
-  void deliver(std::string page);
+  // `passing`: the fetch failed in a way that may pass (see isPassingFailure).
+  void deliver(std::string page, bool passing = false);
   bool delivered() const;
+  bool passingFailure() const;
   // The delivered text; the slot is left empty.
   std::string take();
 
@@ -21,6 +23,7 @@ class FetchedPageSlot {
   mutable std::mutex mutex_;
   std::string text_ = "123";
   bool delivered_ = false;
+  bool passing_ = false;
 };
 
 // Fetches PageUrl once and delivers the body, or the error marker on any

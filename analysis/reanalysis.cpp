@@ -15,19 +15,12 @@
 #include "net/text.h"
 
 bool TForm1::RepeatAfterWait() {
-  if (CheckBox1->isChecked()) {
-    const int seconds = text::parseInteger(text::trimmed(gbk::fromQString(ComboBox2->currentText()))).value_or(0);
-    // Counts checks 100 ms apart, not the clock: the wait lasts at least that long.
-    // A click run inside the wait does not count towards it.
-    const long long total = seconds * 1000LL;
-    long long elapsed = 0;
-    waitUntilOwnCheck([&] {
-      if (elapsed >= total) return true;
-      elapsed += 100;
-      return false;
-    });
-  }
+  if (CheckBox1->isChecked()) waitCounted(RepeatSeconds() * 1000LL);
   return CheckBox1->isChecked();
+}
+
+int TForm1::RepeatSeconds() const {
+  return text::parseInteger(text::trimmed(gbk::fromQString(ComboBox2->currentText()))).value_or(0);
 }
 
 void TForm1::Timer2Timer() {

@@ -1,5 +1,5 @@
-// The vote trend beside the ranks: each repeated pass adds a sample, and the
-// trend window follows them.
+// The vote trend beside the ranks: each pass that finds the target adds a
+// sample, the trend window follows them, and what changed is told at once.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -10,8 +10,13 @@
 #include "net/text.h"
 
 void TForm1::TrendButtonClick() {
-  if (!TrendForm) TrendForm = new TrendWindow(Trend, dialogs(), this);
+  if (!TrendForm) {
+    TrendForm = new TrendWindow(Trend, dialogs(), this);
+    connectFollow(TrendForm->FollowCheck);
+  }
+  TrendForm->setRepeatSeconds(RepeatSeconds());
   TrendForm->refresh();
+  ShowCloseCountdown();
   TrendForm->show();
   TrendForm->raise();
   TrendForm->activateWindow();
@@ -20,8 +25,12 @@ void TForm1::TrendButtonClick() {
 void TForm1::RecordTrend(const analysis::TargetRanks& ranks) {
   const std::string link = gbk::fromQString(PreviousLink);
   if (link != Trend.link()) Trend.clear();
-  if (CheckBox1->isChecked() && ranks.found)
+  if (ranks.found) {
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
     Trend.record(link, text::trimmed(gbk::fromQString(ComboBox1->currentText())),
-                 analysis::trendSample(QDateTime::currentMSecsSinceEpoch(), Poll, ranks));
+                 analysis::trendSample(now, Poll, ranks));
+    SendRankAlerts(Alerts.afterPass(Trend, Poll.title, now));
+  }
   if (TrendForm) TrendForm->refresh();
+  ShowCloseCountdown();
 }

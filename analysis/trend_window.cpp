@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -17,18 +19,23 @@
 #include <algorithm>
 
 #include "analysis/analysis_messages.h"
+#include "analysis/chart_scale.h"
+#include "analysis/projection.h"
 #include "analysis/vote_trend.h"
+#include "app/controls.h"
 #include "app/dialogs.h"
 #include "app/keyboard_access.h"
 #include "net/gbk.h"
 
 namespace {
 
+// Beyond this many passes the points would only blur the line.
+constexpr qsizetype kPointsShownUpTo = 200;
+
 QLineSeries* addSeries(QChart* chart, const char* name, const QColor& color) {
   auto* series = new QLineSeries(chart);
   series->setName(QString::fromUtf8(name));
   series->setColor(color);
-  series->setPointsVisible(true);  // a single pass shows as a point
   chart->addSeries(series);
   return series;
 }
@@ -40,59 +47,93 @@ std::pair<double, double> paddedRange(double low, double high) {
   return {low, high + span * 0.1};
 }
 
+void applyScale(QValueAxis* axis, double low, double high, double minStep) {
+  const auto [from, to] = paddedRange(low, high);
+  const analysis::AxisScale scale = analysis::niceScale(from, to, 7, minStep);
+  axis->setRange(scale.low, scale.high);
+  axis->setTickCount(scale.tickCount);
+  axis->setLabelFormat(QString("%.%1f").arg(scale.decimals));
+}
+
+QCheckBox* makeCheck(QWidget* parent, const char* name, const char* caption) {
+  auto* check = new QCheckBox(QString::fromUtf8(caption), parent);
+  check->setObjectName(name);
+  return check;
+}
+
 }  // namespace
 
 TrendWindow::TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), trend_(trend), dialogs_(dialogs) {
   setObjectName("TrendWindow");
   setWindowTitle(QString::fromUtf8("投票趋势"));
-  resize(720, 480);
+  resize(720, 520);
 
   chart_ = new QChart;
   chart_->legend()->setAlignment(Qt::AlignBottom);
   votes_ = addSeries(chart_, "我的票数", Qt::red);
-  groupTop_ = addSeries(chart_, "组最高票", Qt::blue);
+  rival_ = addSeries(chart_, "对手票数", Qt::blue);
   gap_ = addSeries(chart_, "差距", Qt::darkYellow);
   rate_ = addSeries(chart_, "每分钟票数", Qt::darkGreen);
   timeAxis_ = new QDateTimeAxis;
-  timeAxis_->setFormat("HH:mm:ss");
   timeAxis_->setTitleText(QString::fromUtf8("时间"));
   countAxis_ = new QValueAxis;
-  countAxis_->setLabelFormat("%d");
   countAxis_->setTitleText(QString::fromUtf8("票数"));
   rateAxis_ = new QValueAxis;
-  rateAxis_->setLabelFormat("%.1f");
   rateAxis_->setTitleText(QString::fromUtf8("票/分钟"));
   chart_->addAxis(timeAxis_, Qt::AlignBottom);
   chart_->addAxis(countAxis_, Qt::AlignLeft);
   chart_->addAxis(rateAxis_, Qt::AlignRight);
-  for (QLineSeries* series : {votes_, groupTop_, gap_, rate_}) {
+  for (QLineSeries* series : {votes_, rival_, gap_, rate_}) {
     series->attachAxis(timeAxis_);
     series->attachAxis(series == rate_ ? rateAxis_ : countAxis_);
   }
 
   ChartView = new QChartView(chart_, this);
   ChartView->setObjectName("ChartView");
-  ChartView->setRenderHint(QPainter::Antialiasing);
   ChartView->setFocusPolicy(Qt::NoFocus);  // a picture: nothing in it takes keys
+  EmptyHint = new QLabel(ChartView);
+  EmptyHint->setObjectName("EmptyHint");
+  EmptyHint->setTextFormat(Qt::PlainText);
+  EmptyHint->setAlignment(Qt::AlignCenter);
+  auto* overlay = new QGridLayout(ChartView);
+  overlay->addWidget(EmptyHint, 0, 0, Qt::AlignCenter);
+
+  TrendAdvice = new QLabel(this);
+  TrendAdvice->setObjectName("TrendAdvice");
+  TrendAdvice->setTextFormat(Qt::PlainText);
+  QFont bold = TrendAdvice->font();
+  bold.setBold(true);
+  TrendAdvice->setFont(bold);
   Summary = new QLabel(this);
   Summary->setObjectName("Summary");
   Summary->setTextFormat(Qt::PlainText);
+  StatusLine = new QLabel(this);
+  StatusLine->setObjectName("StatusLine");
+  StatusLine->setTextFormat(Qt::PlainText);
+  setFontColor(StatusLine, Qt::red);
+  FollowCheck = makeCheck(this, "FollowCheck", "自动跟踪");
+  AlertCheck = makeCheck(this, "AlertCheck", "桌面提醒");
+  AlertCheck->setChecked(true);
   SaveCsvButton = new QPushButton(QString::fromUtf8("保存CSV"), this);
   SaveCsvButton->setObjectName("SaveCsvButton");
   SavePngButton = new QPushButton(QString::fromUtf8("保存图片"), this);
   SavePngButton->setObjectName("SavePngButton");
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(Summary, 1);
-  buttons->addWidget(SaveCsvButton);
-  buttons->addWidget(SavePngButton);
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(FollowCheck);
+  controls->addWidget(AlertCheck);
+  controls->addWidget(Summary, 1);
+  controls->addWidget(SaveCsvButton);
+  controls->addWidget(SavePngButton);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ChartView, 1);
-  layout->addLayout(buttons);
+  layout->addWidget(TrendAdvice);
+  layout->addLayout(controls);
+  layout->addWidget(StatusLine);
 
   ChartView->setAccessibleName(QString::fromUtf8("投票趋势图"));
-  setKeyboardStops({{SaveCsvButton}, {SavePngButton}});
+  setKeyboardStops({{FollowCheck}, {AlertCheck}, {SaveCsvButton}, {SavePngButton}});
 
   connect(SaveCsvButton, &QPushButton::clicked, this, &TrendWindow::saveCsv);
   connect(SavePngButton, &QPushButton::clicked, this, &TrendWindow::savePng);
@@ -101,51 +142,91 @@ TrendWindow::TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWi
 
 void TrendWindow::refresh() {
   const std::vector<analysis::TrendSample>& samples = trend_.samples();
-  QList<QPointF> votes, groupTop, gap, rate;
+  QList<QPointF> votes, rival, gap, rate;
+  for (QList<QPointF>* points : {&votes, &rival, &gap, &rate}) points->reserve(qsizetype(samples.size()));
   double countLow = 0, countHigh = 0, rateLow = 0, rateHigh = 0;
   for (size_t i = 0; i < samples.size(); ++i) {
     const analysis::TrendSample& sample = samples[i];
     const double time = double(sample.timeMs);
+    const double difference = double(analysis::gap(sample));
     votes << QPointF(time, sample.votes);
-    groupTop << QPointF(time, sample.groupTop);
-    gap << QPointF(time, double(analysis::gap(sample)));
-    countLow = std::min({countLow, double(sample.votes), double(analysis::gap(sample))});
-    countHigh = std::max({countHigh, double(sample.groupTop), double(analysis::gap(sample))});
+    gap << QPointF(time, difference);
+    countLow = std::min({countLow, double(sample.votes), difference});
+    countHigh = std::max({countHigh, double(sample.votes), difference});
+    if (const std::optional<int64_t> other = analysis::rival(sample)) {
+      rival << QPointF(time, double(*other));
+      countHigh = std::max(countHigh, double(*other));
+    }
     if (const std::optional<double> perMinute = trend_.votesPerMinute(i)) {
       rate << QPointF(time, *perMinute);
       rateLow = std::min(rateLow, *perMinute);
       rateHigh = std::max(rateHigh, *perMinute);
     }
   }
-  votes_->replace(votes);
-  groupTop_->replace(groupTop);
-  gap_->replace(gap);
-  rate_->replace(rate);
-
-  // One pass still gets a minute of axis around it.
-  const qint64 first = samples.empty() ? QDateTime::currentMSecsSinceEpoch() : samples.front().timeMs;
-  const qint64 last = samples.empty() ? first : samples.back().timeMs;
-  timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first - (first == last ? 30000 : 0)),
-                      QDateTime::fromMSecsSinceEpoch(last + (first == last ? 30000 : 0)));
-  const auto [countFrom, countTo] = paddedRange(countLow, countHigh);
-  countAxis_->setRange(countFrom, countTo);
-  countAxis_->applyNiceNumbers();
-  const auto [rateFrom, rateTo] = paddedRange(rateLow, rateHigh);
-  rateAxis_->setRange(rateFrom, rateTo);
-  rateAxis_->applyNiceNumbers();
+  const bool few = votes.size() <= kPointsShownUpTo;
+  for (auto [series, points] :
+       {std::pair{votes_, &votes}, std::pair{rival_, &rival}, std::pair{gap_, &gap}, std::pair{rate_, &rate}}) {
+    series->replace(*points);
+    series->setPointsVisible(few);  // a single pass shows as a point
+  }
+  // Smoothing thousands of segments costs more than it shows.
+  ChartView->setRenderHint(QPainter::Antialiasing, few);
+  showEmpty(samples.empty());
+  showAdvice();
   chart_->setTitle(gbk::toQString(trend_.target()));
-
   if (samples.empty()) {
-    Summary->setText(QString::fromUtf8("循环自动获取投票结果时，每次获取记录一点"));
+    Summary->clear();
     return;
   }
+
+  // One pass still gets a minute of axis around it.
+  const qint64 first = samples.front().timeMs;
+  const qint64 last = samples.back().timeMs;
+  const qint64 margin = first == last ? 30000 : 0;
+  timeAxis_->setFormat(QString::fromStdString(analysis::timeAxisFormat(first, last)));
+  timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first - margin), QDateTime::fromMSecsSinceEpoch(last + margin));
+  applyScale(countAxis_, countLow, countHigh, 1);
+  applyScale(rateAxis_, rateLow, rateHigh, 0);
+
   const analysis::TrendSample& latest = samples.back();
+  const std::optional<int64_t> other = analysis::rival(latest);
   const std::optional<double> perMinute = trend_.votesPerMinute(samples.size() - 1);
-  Summary->setText(QString::fromUtf8("我的票数：%1  组最高票：%2  差距：%3  每分钟票数：%4")
+  const QString none = QString::fromUtf8("-");
+  Summary->setText(QString::fromUtf8("我的票数：%1  %2：%3  差距：%4  每分钟票数：%5")
                        .arg(latest.votes)
-                       .arg(latest.groupTop)
+                       .arg(QString::fromUtf8(analysis::leads(latest) ? "第二名" : "组最高票"))
+                       .arg(other ? QString::number(*other) : none)
                        .arg(analysis::gap(latest))
-                       .arg(perMinute ? QString::number(*perMinute, 'f', 1) : QString::fromUtf8("-")));
+                       .arg(perMinute ? QString::number(*perMinute, 'f', 1) : none));
+}
+
+void TrendWindow::setRepeatSeconds(int seconds) { EmptyHint->setText(gbk::toQString(msg::TrendHint(seconds))); }
+
+void TrendWindow::showCountdown(const QString& countdown) {
+  countdown_ = countdown;
+  showStatus();
+  showAdvice();
+}
+
+void TrendWindow::showNotice(const QString& notice) {
+  notice_ = notice;
+  showStatus();
+}
+
+void TrendWindow::showEmpty(bool empty) {
+  EmptyHint->setVisible(empty);
+  chart_->legend()->setVisible(!empty);
+  for (QAbstractAxis* axis : chart_->axes()) axis->setVisible(!empty);
+  SaveCsvButton->setEnabled(!empty);
+  SavePngButton->setEnabled(!empty);
+}
+
+void TrendWindow::showAdvice() {
+  TrendAdvice->setText(gbk::toQString(analysis::projectionAdvice(trend_, QDateTime::currentMSecsSinceEpoch())));
+}
+
+void TrendWindow::showStatus() {
+  StatusLine->setText(notice_.isEmpty() ? countdown_ : countdown_ + "  " + notice_);
 }
 
 void TrendWindow::saveCsv() {

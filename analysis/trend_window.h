@@ -5,6 +5,7 @@
 class Dialogs;
 class QChart;
 class QChartView;
+class QCheckBox;
 class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
@@ -14,22 +15,34 @@ namespace analysis {
 class VoteTrend;
 }
 
-// The vote trend of the repeated analysis: the target's count against its
-// group's top, the gap and the votes per minute. Non-modal; it follows the
-// history it is given whenever refresh() is called.
+// The vote trend of the analysis: the target's count against its rival in the
+// group (the leader, or the runner-up while the target leads), the gap and the
+// votes per minute, with the countdown and the projection to the close.
+// Non-modal; it follows the history it is given whenever refresh() is called.
 class TrendWindow : public QWidget {
   Q_OBJECT
 
  public:
   TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWidget* parent = nullptr);
 
-  // Redraws the chart and the summary from the history.
+  // Redraws the chart, the summary and the advice from the history.
   void refresh();
+  // The interval the empty chart's hint names.
+  void setRepeatSeconds(int seconds);
+  // The status line's countdown; the advice follows the clock with it.
+  void showCountdown(const QString& countdown);
+  // A passing word beside the countdown, such as a retry; empty clears it.
+  void showNotice(const QString& notice);
   void saveCsv();
   void savePng();
 
   QLabel* Summary = nullptr;
+  QLabel* TrendAdvice = nullptr;
+  QLabel* StatusLine = nullptr;
+  QLabel* EmptyHint = nullptr;  // in the plot area while there is no sample
   QChartView* ChartView = nullptr;
+  QCheckBox* FollowCheck = nullptr;  // mirrors the main window's
+  QCheckBox* AlertCheck = nullptr;   // desktop alerts of rank changes
   QPushButton* SaveCsvButton = nullptr;
   QPushButton* SavePngButton = nullptr;
 
@@ -37,15 +50,20 @@ class TrendWindow : public QWidget {
   // Asks for a path and writes the file there with `write`; a failure is said.
   void saveAs(const QString& caption, const QString& filter, const QString& suffix,
               const std::function<bool(const QString&)>& write);
+  void showEmpty(bool empty);
+  void showAdvice();
+  void showStatus();
 
   const analysis::VoteTrend& trend_;
   Dialogs& dialogs_;
   QChart* chart_ = nullptr;
   QLineSeries* votes_ = nullptr;
-  QLineSeries* groupTop_ = nullptr;
+  QLineSeries* rival_ = nullptr;
   QLineSeries* gap_ = nullptr;
   QLineSeries* rate_ = nullptr;
   QDateTimeAxis* timeAxis_ = nullptr;
   QValueAxis* countAxis_ = nullptr;
   QValueAxis* rateAxis_ = nullptr;
+  QString countdown_;
+  QString notice_;
 };

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "analysis/poll.h"
+#include "analysis/rank_alerts.h"
 #include "analysis/vote_trend.h"
+#include "app/desktop_notification.h"
 #include "net/settings.h"
 
 class Dialogs;
@@ -28,6 +30,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
 class TForm3;
@@ -190,6 +193,30 @@ class TForm1 : public QMainWindow {
   analysis::VoteTrend Trend;
   QPushButton* TrendButton = nullptr;
   TrendWindow* TrendForm = nullptr;  // made on the first click, owned by this window
+
+  // Following a poll: toggles that mirror CheckBox1, and the time left to the close.
+  // A click that checks a toggle starts a run when none is going on and Memo1 holds a link.
+  void FollowCheckClick();
+  // Mirrors `toggle` and CheckBox1 both ways; a click on it is a FollowCheckClick.
+  void connectFollow(QCheckBox* toggle);
+  // The countdown of the last poll read, in CloseCountdown and the trend window; every second.
+  void ShowCloseCountdown();
+  // Runs `fetch`, which tells whether it failed in a way that may pass; while
+  // following, such a failure is tried again after 2, 4 and 8 s, said in the
+  // trend window's status line, before it counts.
+  void RetryPassingFailures(const std::function<bool()>& fetch);
+  // The re-analysis interval in seconds, as ComboBox2 gives it.
+  int RepeatSeconds() const;
+  // Each alert as a desktop notification, else in the tray where there is one,
+  // else nowhere; the trend window's AlertCheck silences them.
+  void SendRankAlerts(const std::vector<std::string>& gbkTexts);
+  int RunsGoing = 0;  // clicks on Button1 under way, nested ones included
+  analysis::RankAlerts Alerts;
+  // Hands one alert to the desktop; false when nothing there took it. Tests put a recorder here.
+  std::function<bool(const QString& body)> DesktopNotifier = notifyDesktop;
+  QCheckBox* FollowCheck = nullptr;
+  QLabel* CloseCountdown = nullptr;
+  QSystemTrayIcon* TrayIcon = nullptr;  // made for the first alert that the desktop's service did not take
 
   // Window shell.
   static constexpr int kTaskConsolePage = 3;  // index of TabSheet6 in PageControl1

@@ -39,6 +39,7 @@ void TForm1::SetUpKeyboardAccess() {
       {CheckBox1},
       {ComboBox1, Label17},
       {ComboBox2, Label20},
+      {FollowCheck},
       {TrendButton},
       {Label35, nullptr, QString::fromUtf8("点击查看范例")},
       {Edit3, Label28},

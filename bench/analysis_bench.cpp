@@ -8,10 +8,10 @@
 
 #include "analysis/poll.h"
 #include "analysis/target_dialog.h"
-#include "app/dialogs.h"
 #include "app/main_window.h"
 #include "app/windows.h"
 #include "bench/poll_page.h"
+#include "bench/silent_dialogs.h"
 
 namespace {
 
@@ -34,16 +34,6 @@ void BM_MemmemPass1MiB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page().size()));
 }
 BENCHMARK(BM_MemmemPass1MiB)->Unit(benchmark::kMillisecond);
-
-class SilentDialogs : public Dialogs {
- public:
-  void showMessage(const QString&, const QString&) override {}
-  void showError(const QString&) override {}
-  QString inputBox(const QString&, const QString&, const QString& defaultText) override { return defaultText; }
-  void openUrl(const QString&) override {}
-  void execModal(QWidget&) override {}
-  QString saveFileName(const QString&, const QString&) override { return QString(); }
-};
 
 void BM_BuildBoard255Options(benchmark::State& state) {
   SilentDialogs dialogs;

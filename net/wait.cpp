@@ -39,3 +39,12 @@ void waitUntilOwnCheck(const std::function<bool()>& done) {
   const int ownLevel = thread->loopLevel() + 1;  // the loop that run() enters
   waitUntil([&] { return thread->loopLevel() <= ownLevel && done(); });
 }
+
+void waitCounted(long long ms) {
+  long long elapsed = 0;
+  waitUntilOwnCheck([&] {
+    if (elapsed >= ms) return true;
+    elapsed += 100;
+    return false;
+  });
+}

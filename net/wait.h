@@ -29,3 +29,7 @@ void waitUntil(const std::function<bool()>& done);
 // that fall due while a handler run meanwhile waits in a loop of its own are
 // skipped, so a wait that counts its checks resumes where it stood.
 void waitUntilOwnCheck(const std::function<bool()>& done);
+
+// A wait of at least `ms`, counted in checks 100 ms apart rather than by the
+// clock; time spent in a handler run inside it does not count.
+void waitCounted(long long ms);

@@ -1,13 +1,16 @@
 // Renders every window, and every page of the main window, to PNG files offscreen:
 //   tolvaro-screens OUTPUT_DIR
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPixmap>
 #include <QTabWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "account/recharge_window.h"
 #include "account/registration_window.h"
@@ -32,14 +35,17 @@ bool save(QWidget& window, const QDir& dir, const QString& name) {
   return saved;
 }
 
-// A poll page as WeChat serves it, of three groups, for the board's picture.
-const char* const kDemoPollPage =
-    "<script>var voteInfo={\"title\":\"第三届校园歌手大赛网络人气投票\",\"vote_permission\":2,"
-    "\"expire_time\":1893456000,\"total_person\":8455,\"vote_subject\":["
-    "{\"type\":1,\"title\":\"男生组\",\"options\":[{\"name\":\"周子轩\",\"cnt\":1204,\"id\":1},"
-    "{\"name\":\"吴昊\",\"cnt\":998,\"id\":2},{\"name\":\"郑凯\",\"cnt\":1530,\"id\":3}]},"
-    "{\"type\":1,\"title\":\"女生组\",\"options\":[{\"name\":\"林小雨\",\"cnt\":2210,\"id\":1},"
-    "{\"name\":\"何雪\",\"cnt\":1876,\"id\":2}]}]};if(!voteInfo){alert('参数错误');}</script>";
+// A poll page as WeChat serves it, of three groups, for the board's picture;
+// it closes two days and a few hours from now, so the countdown shows days.
+std::string demoPollPage() {
+  const int64_t closes = QDateTime::currentSecsSinceEpoch() + 2 * 86400 + 5 * 3600 + 17 * 60;
+  return "<script>var voteInfo={\"title\":\"第三届校园歌手大赛网络人气投票\",\"vote_permission\":2,"
+         "\"expire_time\":" + std::to_string(closes) + ",\"total_person\":8455,\"vote_subject\":["
+         "{\"type\":1,\"title\":\"男生组\",\"options\":[{\"name\":\"周子轩\",\"cnt\":1204,\"id\":1},"
+         "{\"name\":\"吴昊\",\"cnt\":998,\"id\":2},{\"name\":\"郑凯\",\"cnt\":1530,\"id\":3}]},"
+         "{\"type\":1,\"title\":\"女生组\",\"options\":[{\"name\":\"林小雨\",\"cnt\":2210,\"id\":1},"
+         "{\"name\":\"何雪\",\"cnt\":1876,\"id\":2}]}]};if(!voteInfo){alert('参数错误');}</script>";
+}
 
 }  // namespace
 
@@ -75,16 +81,34 @@ int main(int argc, char** argv) {
   // The first page again, with the board of an analysed poll and a target ranked.
   main.PageControl1->setCurrentIndex(0);
   main.Memo1->setPlainText("http://mp.weixin.qq.com/s/vote-singers");
-  main.ShowPoll(analysis::parsePoll(kDemoPollPage));
+  main.ShowPoll(analysis::parsePoll(demoPollPage()));
   main.ComboBox1->setEditText(QString::fromUtf8("[第1分组,第2项] 吴昊"));
   main.RankTarget();
+  main.FollowCheck->setChecked(true);
+  main.ShowCloseCountdown();
   ok &= save(main, dir, "TForm1-TabSheet1-board");
-  // The trend of a target catching up with its group's top over twenty passes ten seconds apart.
-  const int64_t start = 1798761600000;
-  for (int pass = 0; pass < 20; ++pass) {
-    const int32_t votes = 998 + pass * 9 + (pass % 3) * 4;
-    main.Trend.record("http://mp.weixin.qq.com/s/vote-singers", gbk::fromUtf8("[第1分组,第2项] 吴昊"),
-                      {start + pass * 10000, votes, 1204 + pass * 2, 8455 + pass * 11});
+  main.FollowCheck->setChecked(false);
+  // The trend window before any pass: the hint in place of empty axes.
+  main.Trend.clear();
+  main.TrendButtonClick();
+  ok &= save(*main.TrendForm, dir, "TrendWindow-empty");
+  // A target that overtakes its group's leader in the night, one pass a minute
+  // from 23:00 to 01:00, and leads after it: the leader, then the runner-up.
+  const QDateTime eleven(QDate::currentDate(), QTime(23, 0));
+  const int64_t closes = QDateTime::currentSecsSinceEpoch() + 2 * 86400 + 5 * 3600;
+  main.Trend.clear();
+  for (int pass = 0; pass < 120; ++pass) {
+    analysis::TrendSample sample;
+    sample.timeMs = eleven.toMSecsSinceEpoch() + pass * 60000;
+    sample.votes = 998 + pass * 6 + (pass % 3) * 2;
+    const int32_t leader = 1204 + pass * 3;  // the runner-up once overtaken
+    sample.rankInGroup = sample.votes > leader ? 1 : 2;
+    sample.rankOnPage = sample.rankInGroup + 1;
+    sample.groupTop = sample.rankInGroup == 1 ? sample.votes : leader;
+    if (sample.rankInGroup == 1) sample.runnerUp = leader;
+    sample.voters = 8455 + pass * 11;
+    sample.closingTime = closes;
+    main.Trend.record("http://mp.weixin.qq.com/s/vote-singers", gbk::fromUtf8("[第1分组,第2项] 吴昊"), sample);
   }
   main.TrendButtonClick();
   ok &= save(*main.TrendForm, dir, "TrendWindow");

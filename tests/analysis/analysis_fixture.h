@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "account/platform_fixture.h"
 #include "analysis/analysis_look.h"
@@ -43,9 +44,23 @@ class AnalysisTest : public ::testing::Test {
     return std::count_if(form.GroupBoxTable.begin(), form.GroupBoxTable.end(), [](auto* box) { return box != nullptr; });
   }
 
+  // Runs `step` once in each wait between two passes, with the pass's number.
+  void onEachWait(const std::function<void(int pass)>& step) {
+    waitWatcher.setInterval(50);
+    QObject::connect(&waitWatcher, &QTimer::timeout, [this, step] {
+      const int pass = form.Label18->text().toInt();
+      if (pass == waitsSeen || !form.Button1->isEnabled() || groupBoxes() == 0) return;
+      waitsSeen = pass;
+      step(pass);
+    });
+    waitWatcher.start();
+  }
+
   sim::SimServer server{frozenDemo()};
   DialogRecorder dialogs;
   Windows windows{settingsOf(server), dialogs};
   TForm1& form = *windows.form1;
   TForm3& form3 = *windows.form3;
+  QTimer waitWatcher;
+  int waitsSeen = 0;
 };

@@ -1,13 +1,16 @@
-// The vote trend against the stand-in: repeated passes add samples that the
-// open trend window follows, a new link starts anew, and the series is saved.
+// The vote trend against the stand-in: every pass adds a sample that the open
+// trend window follows, a new link starts anew, the series is saved, and the
+// chart stays readable from the first pass to a night's follow.
 #include <QChart>
 #include <QChartView>
+#include <QDateTimeAxis>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineSeries>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QValueAxis>
 
 #include "analysis/trend_window.h"
 #include "analysis_fixture.h"
@@ -22,27 +25,12 @@ class TrendTest : public AnalysisTest {
     dialogs.modalActions.push_back([this](QWidget&) { form3.ComboBox1->setCurrentIndex(1); });
   }
 
-  // Runs `step` on every wait between two passes, with the pass's number.
-  void onEachWait(const std::function<void(int pass)>& step) {
-    watcher.setInterval(50);
-    QObject::connect(&watcher, &QTimer::timeout, [this, step] {
-      const int pass = form.Label18->text().toInt();
-      if (pass == waitsSeen || !form.Button1->isEnabled() || groupBoxes() == 0) return;
-      waitsSeen = pass;
-      step(pass);
-    });
-    watcher.start();
-  }
-
   // Points of the chart's series named `name`.
   int points(const char* name) const {
     for (QAbstractSeries* series : form.TrendForm->ChartView->chart()->series())
       if (series->name() == Q(name)) return static_cast<QLineSeries*>(series)->count();
     return -1;
   }
-
-  QTimer watcher;
-  int waitsSeen = 0;
 };
 
 TEST_F(TrendTest, RepeatedPassesAddSamplesThatTheOpenWindowFollows) {
@@ -64,7 +52,7 @@ TEST_F(TrendTest, RepeatedPassesAddSamplesThatTheOpenWindowFollows) {
   });
   form.CheckBox1->setChecked(true);
   analyse(article("vote-teacher"));
-  watcher.stop();
+  waitWatcher.stop();
 
   ASSERT_EQ(shown.size(), 3u);
   const std::vector<analysis::TrendSample>& samples = form.Trend.samples();
@@ -85,26 +73,26 @@ TEST_F(TrendTest, RepeatedPassesAddSamplesThatTheOpenWindowFollows) {
       EXPECT_GT(samples[i].votes, samples[i - 1].votes);
     }
   }
-  EXPECT_EQ(points("组最高票"), 3);
+  EXPECT_EQ(points("对手票数"), 3);  // the runner-up, as he leads
   EXPECT_EQ(points("差距"), 3);
 }
 
-TEST_F(TrendTest, SinglePassesAddNothingAndANewLinkForgetsTheHistory) {
+TEST_F(TrendTest, EveryPassAddsASampleAndANewLinkForgetsTheHistory) {
   analyse(article("vote-teacher"));  // CheckBox1 unchecked
-  EXPECT_TRUE(form.Trend.samples().empty());
+  ASSERT_EQ(form.Trend.samples().size(), 1u);
 
   onEachWait([&](int) { form.CheckBox1->setChecked(false); });
   form.CheckBox1->setChecked(true);
   analyse(article("vote-teacher"));
-  ASSERT_EQ(form.Trend.samples().size(), 1u);
+  EXPECT_EQ(form.Trend.samples().size(), 2u);
   QTest::mouseClick(form.TrendButton, Qt::LeftButton);
-  EXPECT_EQ(points("我的票数"), 1);
+  EXPECT_EQ(points("我的票数"), 2);
 
-  // The same poll under its short link is another link: a new history, emptied at once.
+  // The same poll under its short link is another link: a new history.
   analyse("http://url.cn/teach5");
-  EXPECT_TRUE(form.Trend.samples().empty());
-  EXPECT_EQ(form.Trend.link(), "");
-  EXPECT_EQ(points("我的票数"), 0);
+  EXPECT_EQ(form.Trend.samples().size(), 1u);
+  EXPECT_EQ(form.Trend.link(), "http://url.cn/teach5");
+  EXPECT_EQ(points("我的票数"), 1);
 }
 
 TEST_F(TrendTest, TheSeriesIsSavedAsCsvAndTheChartAsPng) {
@@ -142,6 +130,84 @@ TEST_F(TrendTest, TheSeriesIsSavedAsCsvAndTheChartAsPng) {
   EXPECT_TRUE(dialogs.boxes.empty());
   QTest::mouseClick(window.SaveCsvButton, Qt::LeftButton);
   EXPECT_EQ(dialogs.texts(), QStringList{Q("无法保存文件：") + QDir::toNativeSeparators(dir.filePath("missing/trend.csv"))});
+}
+
+TEST_F(TrendTest, WithoutASampleTheChartShowsTheHintAndNothingCanBeSaved) {
+  QTest::mouseClick(form.TrendButton, Qt::LeftButton);
+  TrendWindow& window = *form.TrendForm;
+  EXPECT_FALSE(window.EmptyHint->isHidden());
+  EXPECT_EQ(window.EmptyHint->text(), Q("勾选「自动跟踪」后，每 3 秒记录一点"));
+  for (QAbstractAxis* axis : window.ChartView->chart()->axes()) EXPECT_FALSE(axis->isVisible());
+  EXPECT_FALSE(window.SaveCsvButton->isEnabled());
+  EXPECT_FALSE(window.SavePngButton->isEnabled());
+  EXPECT_EQ(window.TrendAdvice->text(), "");
+
+  form.Trend.record("http://a", "t", {.timeMs = 1798761600000, .votes = 100, .rankInGroup = 2, .groupTop = 130});
+  window.refresh();
+  EXPECT_TRUE(window.EmptyHint->isHidden());
+  for (QAbstractAxis* axis : window.ChartView->chart()->axes()) EXPECT_TRUE(axis->isVisible());
+  EXPECT_TRUE(window.SaveCsvButton->isEnabled());
+  EXPECT_TRUE(window.SavePngButton->isEnabled());
+}
+
+// A target behind its group's leader overtakes it; the rival series and the gap
+// follow the leader, then the runner-up, with the gap's sign turning.
+TEST_F(TrendTest, TheRivalIsTheLeaderWhileBehindAndTheRunnerUpWhileAhead) {
+  const struct {
+    int32_t votes, rankInGroup, groupTop;
+    std::optional<int32_t> runnerUp;
+    double rival, gap;
+  } passes[] = {
+      {100, 2, 130, std::nullopt, 130, 30},
+      {125, 2, 131, std::nullopt, 131, 6},
+      {140, 1, 140, 133, 133, -7},
+  };
+  for (size_t i = 0; i < std::size(passes); ++i)
+    form.Trend.record("http://a", "t",
+                      {.timeMs = 1798761600000 + int64_t(i) * 10000, .votes = passes[i].votes,
+                       .rankInGroup = passes[i].rankInGroup, .groupTop = passes[i].groupTop,
+                       .runnerUp = passes[i].runnerUp});
+  QTest::mouseClick(form.TrendButton, Qt::LeftButton);
+  const auto series = [this](const char* name) {
+    for (QAbstractSeries* one : form.TrendForm->ChartView->chart()->series())
+      if (one->name() == Q(name)) return static_cast<QLineSeries*>(one)->points();
+    return QList<QPointF>();
+  };
+  const QList<QPointF> rival = series("对手票数");
+  const QList<QPointF> gap = series("差距");
+  ASSERT_EQ(rival.size(), 3);
+  ASSERT_EQ(gap.size(), 3);
+  for (size_t i = 0; i < std::size(passes); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rival[qsizetype(i)].y(), passes[i].rival);
+    EXPECT_EQ(gap[qsizetype(i)].y(), passes[i].gap);
+  }
+  EXPECT_EQ(form.TrendForm->Summary->text(), Q("我的票数：140  第二名：133  差距：-7  每分钟票数：120.0"));
+}
+
+TEST_F(TrendTest, TheAxesShowTheDateAcrossMidnightAndRatesThatDiffer) {
+  // Four passes ten minutes apart around midnight, gaining a vote now and then.
+  const int64_t beforeMidnight = QDateTime(QDate(2027, 1, 1), QTime(23, 40)).toMSecsSinceEpoch();
+  for (int pass = 0; pass < 4; ++pass)
+    form.Trend.record("http://a", "t",
+                      {.timeMs = beforeMidnight + pass * 600000, .votes = 100 + pass / 2, .rankInGroup = 1,
+                       .groupTop = 100 + pass / 2});
+  QTest::mouseClick(form.TrendButton, Qt::LeftButton);
+  QChart* chart = form.TrendForm->ChartView->chart();
+  auto* time = qobject_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(time, nullptr);
+  EXPECT_EQ(time->format(), "MM-dd HH:mm");
+
+  for (QAbstractAxis* axis : chart->axes(Qt::Vertical)) {
+    auto* values = qobject_cast<QValueAxis*>(axis);
+    ASSERT_NE(values, nullptr);
+    SCOPED_TRACE(values->titleText().toStdString());
+    QStringList labels;
+    const double step = (values->max() - values->min()) / (values->tickCount() - 1);
+    for (int tick = 0; tick < values->tickCount(); ++tick)
+      labels << QString::asprintf(values->labelFormat().toLatin1().constData(), values->min() + tick * step);
+    EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << labels.join(' ').toStdString();
+  }
 }
 
 }  // namespace

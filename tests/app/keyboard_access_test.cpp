@@ -177,7 +177,7 @@ TEST_F(KeyboardAccessTest, TabReachesEveryControlOfEveryPageInLayoutOrder) {
   // The rule reads the page as a person does.
   EXPECT_EQ(namesOf(controlsInLayoutOrder(&form)),
             "Edit1 Edit2 Button4 Button5 Button13 qt_tabwidget_tabbar Label37 Memo1 Button1 ScrollBox1 "
-            "ComboBox1 TrendButton Edit3 Edit4 Button16 Edit5 Edit10 RadioButton1 Edit9 Button17 Memo3");
+            "ComboBox1 FollowCheck TrendButton Edit3 Edit4 Button16 Edit5 Edit10 RadioButton1 Edit9 Button17 Memo3");
   // The second choice of the vote form is reached with an arrow key.
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

@@ -1,0 +1,62 @@
+// Following a poll: the visible toggles of CheckBox1, which start a run when
+// none is going on, retries that let a follow of days survive a network blip,
+// the countdown to the close and the rank alerts.
+#include <QCheckBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSystemTrayIcon>
+
+#include "analysis/analysis_messages.h"
+#include "analysis/countdown.h"
+#include "analysis/link_checks.h"
+#include "analysis/trend_window.h"
+#include "app/main_window.h"
+#include "net/gbk.h"
+#include "net/wait.h"
+
+void TForm1::connectFollow(QCheckBox* toggle) {
+  toggle->setChecked(CheckBox1->isChecked());
+  connect(toggle, &QCheckBox::toggled, CheckBox1, &QCheckBox::setChecked);
+  connect(CheckBox1, &QCheckBox::toggled, toggle, &QCheckBox::setChecked);
+  on(toggle, &QCheckBox::clicked, &TForm1::FollowCheckClick);
+}
+
+void TForm1::FollowCheckClick() {
+  if (!CheckBox1->isChecked() || RunsGoing > 0) return;
+  const std::string link = analysis::pastedLink(gbk::fromQString(Memo1->toPlainText()));
+  if (analysis::checkLink(link) != analysis::LinkVerdict::Accepted) return;
+  Button1Click();
+}
+
+void TForm1::RetryPassingFailures(const std::function<bool()>& fetch) {
+  bool failedPassing = fetch();
+  for (const int seconds : {2, 4, 8}) {
+    if (!failedPassing || !CheckBox1->isChecked()) break;
+    if (TrendForm) TrendForm->showNotice(gbk::toQString(msg::NetworkRetry(seconds)));
+    waitCounted(seconds * 1000LL);
+    failedPassing = fetch();
+  }
+  if (TrendForm) TrendForm->showNotice(QString());
+}
+
+void TForm1::ShowCloseCountdown() {
+  const QString countdown =
+      gbk::toQString(analysis::closeCountdown(Poll.expireTime, QDateTime::currentSecsSinceEpoch()));
+  CloseCountdown->setText(countdown);
+  if (TrendForm) TrendForm->showCountdown(countdown);
+}
+
+void TForm1::SendRankAlerts(const std::vector<std::string>& texts) {
+  if (TrendForm && !TrendForm->AlertCheck->isChecked()) return;
+  for (const std::string& text : texts) {
+    const QString body = gbk::toQString(text);
+    if (DesktopNotifier(body) || !QSystemTrayIcon::isSystemTrayAvailable()) continue;
+    // Without the desktop's service the tray says it; never a box that waits for a click.
+    if (!TrayIcon) {
+      TrayIcon = new QSystemTrayIcon(windowIcon(), this);
+      TrayIcon->show();
+    }
+    TrayIcon->showMessage(QString::fromUtf8("Tolvaro 排名提醒"), body, QSystemTrayIcon::Information, 10000);
+  }
+}

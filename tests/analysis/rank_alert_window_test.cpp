@@ -1,0 +1,67 @@
+// Rank alerts from the window's passes: what changed between two passes of the
+// same link and target reaches the desktop once, in order, as a Notify call on
+// a private session bus; an unchanged pass sends nothing, and the trend
+// window's AlertCheck silences them.
+#include "analysis/trend_window.h"
+#include "follow_fixture.h"
+#include "support/private_session_bus.h"
+
+namespace {
+
+class RankAlertWindowTest : public FollowTest {
+ protected:
+  // One pass on a page where the target has `target` votes and its rival `rival`.
+  void passWith(int target, int rival) {
+    servePoll(target, rival);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+  }
+};
+
+TEST_F(RankAlertWindowTest, LeadLostAndRegainedReachTheDesktopOnceEachInOrder) {
+  PrivateSessionBus bus;
+  ASSERT_TRUE(bus.started());
+  ASSERT_TRUE(bus.serveNotifications());
+  const QString lost = Q("[第1项] 甲：已不是组内最高票，落后 50 票");
+  const QString regained = Q("[第1项] 甲：重新成为组内最高票");
+  const struct {
+    int target, rival;
+    QStringList sentAfter;
+  } passes[] = {
+      {200, 150, {}},  // leads
+      {200, 250, {lost}},
+      {300, 250, {lost, regained}},
+      {300, 250, {lost, regained}},  // unchanged
+  };
+  for (size_t i = 0; i < std::size(passes); ++i) {
+    SCOPED_TRACE(i);
+    passWith(passes[i].target, passes[i].rival);
+    EXPECT_EQ(bus.notifications().bodies(), passes[i].sentAfter);
+  }
+  EXPECT_EQ(form.Trend.samples().size(), 4u);
+  for (const NotificationService::Call& call : bus.notifications().calls()) {
+    EXPECT_EQ(call.appName, "Tolvaro");
+    EXPECT_EQ(call.summary, Q("Tolvaro 排名提醒"));
+    EXPECT_EQ(call.timeoutMs, 10000);
+  }
+  EXPECT_EQ(form.TrayIcon, nullptr);  // the desktop took them: no tray
+}
+
+TEST_F(RankAlertWindowTest, TheTrendWindowsAlertCheckSilencesThem) {
+  QStringList sent;
+  form.DesktopNotifier = [&sent](const QString& body) {
+    sent << body;
+    return true;
+  };
+  QTest::mouseClick(form.TrendButton, Qt::LeftButton);
+  EXPECT_TRUE(form.TrendForm->AlertCheck->isChecked());  // on by default
+  QTest::mouseClick(form.TrendForm->AlertCheck, Qt::LeftButton);
+  passWith(200, 150);
+  passWith(200, 250);
+  EXPECT_TRUE(sent.isEmpty());
+
+  QTest::mouseClick(form.TrendForm->AlertCheck, Qt::LeftButton);
+  passWith(300, 250);
+  EXPECT_EQ(sent, QStringList{Q("[第1项] 甲：重新成为组内最高票")});
+}
+
+}  // namespace
