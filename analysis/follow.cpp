@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QSystemTrayIcon>
 
 #include "analysis/analysis_messages.h"
@@ -24,8 +23,7 @@ void TForm1::connectFollow(QCheckBox* toggle) {
 
 void TForm1::FollowCheckClick() {
   if (!CheckBox1->isChecked() || RunsGoing > 0) return;
-  const std::string link = analysis::pastedLink(gbk::fromQString(Memo1->toPlainText()));
-  if (analysis::checkLink(link) != analysis::LinkVerdict::Accepted) return;
+  if (analysis::checkLink(PastedLink()) != analysis::LinkVerdict::Accepted) return;
   Button1Click();
 }
 
