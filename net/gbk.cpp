@@ -8,10 +8,20 @@
 
 namespace {
 
+// glibc unloads a conversion module a few closes after its last descriptor goes
+// and loads it again at the next open: a dlopen per conversion, and a load on one
+// thread beside an unload on another. One descriptor of each direction, held for
+// the whole run, keeps the GBK and UTF-32 modules loaded.
+void keepModulesLoaded() {
+  [[maybe_unused]] static const iconv_t toGbk = iconv_open("GBK", "UTF-32LE");
+  [[maybe_unused]] static const iconv_t fromGbk = iconv_open("UTF-8", "GBK");
+}
+
 // Converts with iconv, writing `replacement` for each input unit of `invalidStep`
 // bytes that the target cannot hold or the source does not decode.
 std::string convert(const char* to, const char* from, std::string_view input,
                     std::string_view replacement, size_t invalidStep) {
+  keepModulesLoaded();
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
   std::string out;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,3 +54,16 @@ TEST(Gbk, EveryDecodableDoubleBytePairRoundTrips) {
 }
 
 }  // namespace
+
+// Conversions one way release the other way's module; glibc unloads a module after
+// a few such releases unless something holds it, and loads it again at the next use.
+TEST(Gbk, TheConversionModulesStayLoadedBetweenConversions) {
+  const auto mapped = [](const char* module) {
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(module);
+  };
+  gbk::fromUtf8("张");
+  for (int i = 0; i < 5; ++i) gbk::toUtf8("\xD5\xC5");
+  EXPECT_TRUE(mapped("/UTF-32.so"));
+  EXPECT_TRUE(mapped("/GBK.so"));
+}
