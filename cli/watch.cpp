@@ -57,9 +57,17 @@ std::optional<PassResult> passUnlessInterrupted(const WatchOptions& options, con
   std::packaged_task<PassResult()> task(
       [link = options.link, target = options.target, settings] { return analyseLink(link, target, settings); });
   std::future<PassResult> result = task.get_future();
-  std::thread(std::move(task)).detach();
-  while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
-    if (interrupted) return std::nullopt;
+  std::thread worker(std::move(task));
+  while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+    if (interrupted) {
+      // A held fetch cannot be stopped: the caller ends the process without it.
+      worker.detach();
+      return std::nullopt;
+    }
+  }
+  // The thread still unwinds after its result is set; a watch that returned
+  // beside it would tear down the statics it is using.
+  worker.join();
   return result.get();
 }
 
