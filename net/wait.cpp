@@ -34,15 +34,12 @@ void WindowWait::check() {
 
 void waitUntil(const std::function<bool()>& done) { WindowWait(done).run(); }
 
-void waitUntilOwnCheck(const std::function<bool()>& done) {
+void waitCounted(long long ms) {
   QThread* const thread = QThread::currentThread();
   const int ownLevel = thread->loopLevel() + 1;  // the loop that run() enters
-  waitUntil([&] { return thread->loopLevel() <= ownLevel && done(); });
-}
-
-void waitCounted(long long ms) {
   long long elapsed = 0;
-  waitUntilOwnCheck([&] {
+  waitUntil([&] {
+    if (thread->loopLevel() > ownLevel) return false;
     if (elapsed >= ms) return true;
     elapsed += 100;
     return false;

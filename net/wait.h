@@ -25,11 +25,7 @@ class WindowWait {
 // WindowWait(done).run().
 void waitUntil(const std::function<bool()>& done);
 
-// waitUntil, but `done` is checked only while this wait itself waits: checks
-// that fall due while a handler run meanwhile waits in a loop of its own are
-// skipped, so a wait that counts its checks resumes where it stood.
-void waitUntilOwnCheck(const std::function<bool()>& done);
-
 // A wait of at least `ms`, counted in checks 100 ms apart rather than by the
-// clock; time spent in a handler run inside it does not count.
+// clock. Checks that fall due while a handler run inside the wait waits in a
+// loop of its own are skipped, so an interrupted wait resumes where it stood.
 void waitCounted(long long ms);
