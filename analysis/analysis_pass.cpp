@@ -25,13 +25,16 @@ void TForm1::Button1Click() {
   PassCounter = 0;
   ++RunsGoing;
   const auto ended = qScopeGuard([this] { --RunsGoing; });
-  do {
+  for (;;) {
     if (!AnalysisPass()) {
       // The toggle must not claim a follow that the failure ended.
       CheckBox1->setChecked(false);
       return;
     }
-  } while (RepeatAfterWait());
+    const AfterPass next = RepeatAfterWait();
+    if (next == AfterPass::Ended) return;
+    if (next == AfterPass::HandOver) break;
+  }
   HandOverToPublishing();
 }
 
@@ -83,9 +86,12 @@ std::optional<std::string> TForm1::ResolveVotePage() {
       break;
   }
 
+  // While following, a short link's article that fails is a network failure like any other.
+  const analysis::ShortLinkFailure following =
+      CheckBox1->isChecked() ? analysis::ShortLinkFailure::Fails : analysis::ShortLinkFailure::NoPoll;
   analysis::ArticleFetch article;
   RetryPassingFailures([&] {
-    article = analysis::fetchArticle(link, settings());
+    article = analysis::fetchArticle(link, settings(), following);
     return article.failed && article.passing;
   });
   if (article.failed) {

@@ -8,7 +8,6 @@
 
 #include "analysis/analysis_messages.h"
 #include "analysis/countdown.h"
-#include "analysis/link_checks.h"
 #include "analysis/trend_window.h"
 #include "app/main_window.h"
 #include "net/gbk.h"
@@ -22,17 +21,23 @@ void TForm1::connectFollow(QCheckBox* toggle) {
 }
 
 void TForm1::FollowCheckClick() {
+  // A refused link is refused as a single pass refuses it, and the failed run unticks the box.
   if (!CheckBox1->isChecked() || RunsGoing > 0) return;
-  if (analysis::checkLink(PastedLink()) != analysis::LinkVerdict::Accepted) return;
   Button1Click();
 }
 
 void TForm1::RetryPassingFailures(const std::function<bool()>& fetch) {
   bool failedPassing = fetch();
+  const int runs = RunsGoing;
+  CountedWaitHooks hooks;
+  hooks.paused = [&] { return RunsGoing > runs; };
+  // Unticking ends the follow now: no further fetch, the failure counts.
+  hooks.cancelled = [&] { return !CheckBox1->isChecked(); };
   for (const int seconds : {2, 4, 8}) {
     if (!failedPassing || !CheckBox1->isChecked()) break;
     if (TrendForm) TrendForm->showNotice(gbk::toQString(msg::NetworkRetry(seconds)));
-    waitCounted(seconds * 1000LL);
+    waitCounted(seconds * 1000LL, hooks);
+    if (!CheckBox1->isChecked()) break;
     failedPassing = fetch();
   }
   if (TrendForm) TrendForm->showNotice(QString());
@@ -49,12 +54,30 @@ void TForm1::SendRankAlerts(const std::vector<std::string>& texts) {
   if (TrendForm && !TrendForm->AlertCheck->isChecked()) return;
   for (const std::string& text : texts) {
     const QString body = gbk::toQString(text);
-    if (DesktopNotifier(body) || !QSystemTrayIcon::isSystemTrayAvailable()) continue;
-    // Without the desktop's service the tray says it; never a box that waits for a click.
-    if (!TrayIcon) {
-      TrayIcon = new QSystemTrayIcon(windowIcon(), this);
-      TrayIcon->show();
+    if (SendDesktopAlert) {
+      SendDesktopAlert(body);
+      continue;
     }
-    TrayIcon->showMessage(QString::fromUtf8("Tolvaro 排名提醒"), body, QSystemTrayIcon::Information, 10000);
+    if (!Notifier) {
+      Notifier = new DesktopNotifier(this);
+      connect(Notifier, &DesktopNotifier::answered, this, &TForm1::AlertAnswered);
+    }
+    Notifier->send(body);
   }
+}
+
+void TForm1::AlertAnswered(const QString& body, AlertOutcome outcome) {
+  if (outcome == AlertOutcome::Delivered) return;
+  // The tray check talks to the session bus on this thread: only a bus that answered is asked.
+  if (outcome == AlertOutcome::NotTaken && !TrayAvailable) TrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+  if (outcome != AlertOutcome::NotTaken || !*TrayAvailable) {
+    logUndeliveredAlert(body, outcome);
+    return;
+  }
+  // Without the desktop's service the tray says it; never a box that waits for a click.
+  if (!TrayIcon) {
+    TrayIcon = new QSystemTrayIcon(windowIcon(), this);
+    TrayIcon->show();
+  }
+  TrayIcon->showMessage(QString::fromUtf8("Tolvaro 排名提醒"), body, QSystemTrayIcon::Information, 10000);
 }

@@ -19,7 +19,9 @@ TrendSample trendSample(int64_t timeMs, const PollInfo& poll, const TargetRanks&
           poll.expireTime};
 }
 
-bool leads(const TrendSample& sample) { return sample.rankInGroup == 1; }
+bool leads(const TrendSample& sample) {
+  return sample.rankInGroup == 1 && !(sample.runnerUp && *sample.runnerUp >= sample.votes);
+}
 
 std::optional<int64_t> rival(const TrendSample& sample) {
   if (!leads(sample)) return sample.groupTop;
@@ -74,7 +76,7 @@ std::string trendCsvRow(const VoteTrend& trend, size_t index, const QTimeZone& z
   for (const int64_t number : {int64_t{sample.votes}, int64_t{sample.rankOnPage}, int64_t{sample.rankInGroup},
                                int64_t{sample.groupTop}, gap(sample)})
     row += ',' + std::to_string(number);
-  row += ',' + optional(sample.runnerUp) + ',' + optional(sample.voters) + ',';
+  row += ',' + (leads(sample) ? optional(sample.runnerUp) : std::string()) + ',' + optional(sample.voters) + ',';
   // Not printf: the process's locale may write a decimal comma.
   if (const std::optional<double> rate = trend.votesPerMinute(index))
     row += QString::number(*rate, 'f', 2).toStdString();

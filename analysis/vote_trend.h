@@ -20,7 +20,7 @@ struct TrendSample {
   int32_t rankOnPage = 0;
   int32_t rankInGroup = 0;
   int32_t groupTop = 0;                  // the group's greatest count; the target's own when it leads
-  std::optional<int32_t> runnerUp{};     // when the target leads: the greatest other count of its group
+  std::optional<int32_t> runnerUp{};     // when the target ranks first: the greatest other count of its group
   std::optional<int32_t> voters{};       // none when the page's field is no number
   std::optional<int64_t> closingTime{};  // the poll's expire_time, seconds since 1970 UTC
 };
@@ -28,14 +28,15 @@ struct TrendSample {
 // The sample of a pass that found the target.
 TrendSample trendSample(int64_t timeMs, const PollInfo& poll, const TargetRanks& ranks);
 
-// The target leads its group (a tie at the top counts as leading).
+// The target leads its group: more votes than any other of it. A tie at the
+// top is no lead: the target is behind by 0 and needs 1 more vote.
 bool leads(const TrendSample& sample);
 
 // The count the target races: its group's leader when behind, the runner-up when
 // leading; none when it leads a group of its own.
 std::optional<int64_t> rival(const TrendSample& sample);
 
-// Rival minus target: positive behind, negative (or 0 when tied) leading, 0 without a rival.
+// Rival minus target: positive behind, 0 when tied, negative leading, 0 without a rival.
 int64_t gap(const TrendSample& sample);
 
 class VoteTrend {

@@ -14,7 +14,7 @@
 #include "analysis/poll.h"
 #include "analysis/rank_alerts.h"
 #include "analysis/vote_trend.h"
-#include "app/desktop_notification.h"
+#include "notify/desktop_notification.h"
 #include "net/settings.h"
 
 class Dialogs;
@@ -171,8 +171,12 @@ class TForm1 : public QMainWindow {
   void ChooseTarget();
   bool RankTarget();
   void HandOverToPublishing();
-  // Waits the re-analysis interval when CheckBox1 is checked; whether another pass follows.
-  bool RepeatAfterWait();
+  // What comes after a pass of a click's run.
+  enum class AfterPass { Repeat, HandOver, Ended };
+  // Waits the re-analysis interval when CheckBox1 is checked. A pass that falls
+  // due while a dialog stands open runs inside the dialog's loop; Ended when
+  // such a pass failed (its message is shown, CheckBox1 unticked).
+  AfterPass RepeatAfterWait();
   void Timer2Timer();
   // A "提示" box; `gbkText` is GBK.
   void showTip(const std::string& gbkText);
@@ -207,16 +211,23 @@ class TForm1 : public QMainWindow {
   void RetryPassingFailures(const std::function<bool()>& fetch);
   // The re-analysis interval in seconds, as ComboBox2 gives it.
   int RepeatSeconds() const;
-  // Each alert as a desktop notification, else in the tray where there is one,
-  // else nowhere; the trend window's AlertCheck silences them.
+  // Each alert to the desktop's notification service; one that the service did
+  // not take goes to the tray where there is one, else to stderr. The trend
+  // window's AlertCheck silences them.
   void SendRankAlerts(const std::vector<std::string>& gbkTexts);
+  // Where an alert that the desktop did not take goes, once its outcome is known.
+  void AlertAnswered(const QString& body, AlertOutcome outcome);
   int RunsGoing = 0;  // clicks on Button1 under way, nested ones included
   analysis::RankAlerts Alerts;
-  // Hands one alert to the desktop; false when nothing there took it. Tests put a recorder here.
-  std::function<bool(const QString& body)> DesktopNotifier = notifyDesktop;
+  DesktopNotifier* Notifier = nullptr;
+  // Hands one alert to the desktop without waiting. Tests put a recorder here.
+  std::function<void(const QString& body)> SendDesktopAlert;
   QCheckBox* FollowCheck = nullptr;
   QLabel* CloseCountdown = nullptr;
   QSystemTrayIcon* TrayIcon = nullptr;  // made for the first alert that the desktop's service did not take
+  // Asked once, and only of a bus known to answer: Qt's tray check connects to
+  // the session bus on the window's thread.
+  std::optional<bool> TrayAvailable;
 
   // Window shell.
   static constexpr int kTaskConsolePage = 3;  // index of TabSheet6 in PageControl1

@@ -27,7 +27,8 @@ const char* const kDescription =
     "\n"
     "parse and analyse print one JSON object. Exit codes: 0 a poll was read; 1 usage;\n"
     "2 a refused link; 3 a failed fetch; 4 a link without an official poll; 5 vote counts\n"
-    "that are not integers. The message for a failure goes to stderr.";
+    "that are not integers; 6 (watch) the CSV file could not be written. The message for a\n"
+    "failure goes to stderr.";
 
 int printed(const cli::PassResult& pass, const std::optional<std::string>& target, const Settings& settings) {
   if (pass.exitCode != cli::kParsed) {

@@ -23,7 +23,8 @@ PassResult failed(int exitCode, const std::string& message, const std::string& f
 
 }  // namespace
 
-PassResult analyseLink(const std::string& pasted, const std::string& target, const Settings& settings) {
+PassResult analyseLink(const std::string& pasted, const std::string& target, const Settings& settings,
+                       analysis::ShortLinkFailure shortLinkFailure) {
   const std::string link = analysis::pastedLink(pasted);
   switch (analysis::checkLink(link)) {
     case analysis::LinkVerdict::TooShort:
@@ -34,7 +35,7 @@ PassResult analyseLink(const std::string& pasted, const std::string& target, con
       break;
   }
 
-  const analysis::ArticleFetch article = analysis::fetchArticle(link, settings);
+  const analysis::ArticleFetch article = analysis::fetchArticle(link, settings, shortLinkFailure);
   if (article.failed) return failed(kFetchFailed, msg::ArticleFetchFailed(), article.link);
   if (!analysis::carriesOfficialPoll(article.page)) {
     const bool official = text::contains(analysis::linkPrefix(link), settings.officialHost);

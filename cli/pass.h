@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/page_fetch.h"
 #include "analysis/poll.h"
 #include "analysis/ranking.h"
 #include "net/settings.h"
@@ -19,6 +20,7 @@ enum ExitCode {
   kFetchFailed = 3,
   kNoOfficialPoll = 4,
   kCountsUnreadable = 5,
+  kCsvUnwritable = 6,  // watch only
 };
 
 struct PassResult {
@@ -31,8 +33,10 @@ struct PassResult {
 };
 
 // From a pasted link (GBK; blanks at either end dropped) to the ranks of `target`
-// (GBK; empty names none).
-PassResult analyseLink(const std::string& pasted, const std::string& target, const Settings& settings);
+// (GBK; empty names none). `shortLinkFailure` says what a short link's target
+// failing means (a watch takes it as a failed fetch).
+PassResult analyseLink(const std::string& pasted, const std::string& target, const Settings& settings,
+                       analysis::ShortLinkFailure shortLinkFailure = analysis::ShortLinkFailure::NoPoll);
 
 // The parse and the ranks of a poll page as fetched.
 PassResult rankPage(std::string_view page, const std::string& target);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -14,12 +15,12 @@
 #include "analysis/projection.h"
 #include "analysis/rank_alerts.h"
 #include "analysis/vote_trend.h"
-#include "app/desktop_notification.h"
 #include "cli/failure_report.h"
 #include "cli/pass.h"
 #include "net/gbk.h"
 #include "net/text.h"
 #include "net/wait.h"
+#include "notify/desktop_notification.h"
 
 namespace cli {
 
@@ -28,9 +29,11 @@ namespace {
 // A failed fetch is tried again after each of these waits before the watch gives up.
 constexpr int kRetryWaitSeconds[] = {2, 4, 8};
 
-volatile std::sig_atomic_t interrupted = 0;
+// Set by the signal handler, read by the pass's waits: lock-free, so the handler may write it.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-void onInterrupt(int) { interrupted = 1; }
+void onInterrupt(int) { interrupted = true; }
 
 void endOnInterrupt() {
   struct sigaction action {};
@@ -54,8 +57,10 @@ void printLine(const std::string& utf8) {
 // The pass runs on a thread of its own, so an interrupt need not wait for a
 // held fetch; none when interrupted first.
 std::optional<PassResult> passUnlessInterrupted(const WatchOptions& options, const Settings& settings) {
-  std::packaged_task<PassResult()> task(
-      [link = options.link, target = options.target, settings] { return analyseLink(link, target, settings); });
+  // A watch follows: a short link's article that fails is a failed fetch, retried like any other.
+  std::packaged_task<PassResult()> task([link = options.link, target = options.target, settings] {
+    return analyseLink(link, target, settings, analysis::ShortLinkFailure::Fails);
+  });
   std::future<PassResult> result = task.get_future();
   std::thread worker(std::move(task));
   while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
@@ -98,6 +103,22 @@ std::string lineOf(const analysis::VoteTrend& trend, int64_t nowMs) {
   return line;
 }
 
+// Writes and flushes `text`, so that an interrupted watch loses no row; false
+// with a one-line reason on stderr when the file took less.
+bool appendCsv(QFile& csv, const std::string& text) {
+  if (csv.write(text.data(), qint64(text.size())) == qint64(text.size()) && csv.flush()) return true;
+  std::fprintf(stderr, "%s: %s\n", qPrintable(csv.fileName()), qPrintable(csv.errorString()));
+  return false;
+}
+
+// Ends the process now, every line and row written: neither a fetch's thread
+// nor a notification held by a bus that never answers can be stopped, and
+// exit handlers would wait for them.
+[[noreturn]] void endNow(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
 }  // namespace
 
 int watch(const WatchOptions& options, const Settings& settings) {
@@ -107,24 +128,32 @@ int watch(const WatchOptions& options, const Settings& settings) {
       std::fprintf(stderr, "%s: %s\n", qPrintable(options.csvPath), qPrintable(csv.errorString()));
       return kUsage;
     }
-    if (csv.size() == 0) csv.write(analysis::trendCsvHeader().c_str());
-    csv.flush();
+    if (csv.size() == 0 && !appendCsv(csv, analysis::trendCsvHeader())) return kCsvUnwritable;
   }
   endOnInterrupt();
+
+  std::optional<DesktopNotifier> desktop;
+  if (options.notify) {
+    desktop.emplace();
+    QObject::connect(&*desktop, &DesktopNotifier::answered, [](const QString& body, AlertOutcome outcome) {
+      if (outcome != AlertOutcome::Delivered) logUndeliveredAlert(body, outcome);
+    });
+  }
+  // An alert still on its way may be held by a bus that never answers; the watch does not wait for it.
+  const auto finish = [&desktop](int code) {
+    if (desktop && desktop->pending() > 0) endNow(code);
+    return code;
+  };
 
   analysis::VoteTrend trend;
   analysis::RankAlerts alerts;
   const std::string target = text::trimmed(options.target);
   while (!interrupted) {
     const std::optional<PassResult> pass = passWithRetries(options, settings);
-    if (!pass) {
-      // A fetch's thread cannot be stopped: the process ends without it, and
-      // without exit handlers that it might still race with. Every row is flushed.
-      std::_Exit(kParsed);
-    }
+    if (!pass) endNow(kParsed);
     if (pass->exitCode != kParsed) {
       reportFailure(*pass, settings);
-      return pass->exitCode;
+      return finish(pass->exitCode);
     }
     const int64_t nowMs = QDateTime::currentMSecsSinceEpoch();
     if (!pass->ranks.found) {
@@ -133,18 +162,16 @@ int watch(const WatchOptions& options, const Settings& settings) {
       trend.record(options.link, target, analysis::trendSample(nowMs, pass->poll, pass->ranks));
       printLine(lineOf(trend, nowMs));
       // Each row reaches the file at once: an interrupted watch loses none.
-      if (csv.isOpen()) {
-        csv.write(analysis::trendCsvRow(trend, trend.samples().size() - 1).c_str());
-        csv.flush();
-      }
+      if (csv.isOpen() && !appendCsv(csv, analysis::trendCsvRow(trend, trend.samples().size() - 1)))
+        return finish(kCsvUnwritable);
       for (const std::string& alert : alerts.afterPass(trend, pass->poll.title, nowMs)) {
         printLine("提醒: " + gbk::toUtf8(alert));
-        if (options.notify) notifyDesktop(gbk::toQString(alert));
+        if (desktop) desktop->send(gbk::toQString(alert));
       }
     }
     waitSeconds(options.intervalSeconds);
   }
-  return kParsed;
+  return finish(kParsed);
 }
 
 }  // namespace cli

@@ -25,7 +25,20 @@ class WindowWait {
 // WindowWait(done).run().
 void waitUntil(const std::function<bool()>& done);
 
-// A wait of at least `ms`, counted in checks 100 ms apart rather than by the
-// clock. Checks that fall due while a handler run inside the wait waits in a
-// loop of its own are skipped, so an interrupted wait resumes where it stood.
-void waitCounted(long long ms);
+// What a counted wait does besides counting.
+struct CountedWaitHooks {
+  // While this holds, checks neither count nor fall due: a run started inside
+  // the wait waits out a time of its own, and the interrupted wait resumes
+  // where it stood.
+  std::function<bool()> paused;
+  // Ends the wait at the next check.
+  std::function<bool()> cancelled;
+  // The wait fell due while another loop runs above it (a dialog's), so it
+  // cannot return until that loop ends. This runs there instead, inside that
+  // loop; true starts the count again, false lets the wait end when it can.
+  // Unset, the wait ends when that loop has ended.
+  std::function<bool()> dueUnderAnotherLoop;
+};
+
+// A wait of at least `ms`, counted in checks 100 ms apart rather than by the clock.
+void waitCounted(long long ms, const CountedWaitHooks& hooks = {});

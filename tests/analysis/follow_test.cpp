@@ -1,5 +1,7 @@
 // Following a poll from the window: the visible toggles that stand for
 // CheckBox1, the run they start and end, and the countdown to the close.
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QRegularExpression>
 
 #include "analysis/trend_window.h"
@@ -25,7 +27,7 @@ TEST_F(FollowTest, TheToggleIsVisibleInsideTheBoxAndCoversNoOtherControl) {
 }
 
 TEST_F(FollowTest, TheTogglesAndCheckBox1AlwaysShowTheSameState) {
-  form.Memo1->clear();  // no link: ticking starts nothing
+  form.RunsGoing = 1;  // as while a run is under way: ticking starts nothing
   QTest::mouseClick(form.TrendButton, Qt::LeftButton);
   QCheckBox* trendToggle = form.TrendForm->FollowCheck;
   const struct {
@@ -150,6 +152,77 @@ TEST_F(FollowTest, ANetworkFailureWhileFollowingIsTriedAgain) {
     EXPECT_EQ(notices, c.notices);
     EXPECT_EQ(form.TrendForm->StatusLine->text(), form.CloseCountdown->text());  // the notice goes with the retry
     EXPECT_EQ(dialogs.texts(), c.boxes);
+  }
+}
+
+// A box left open must not stop a follow of days: the pass that falls due runs
+// inside the box's loop, and the trend goes on.
+TEST_F(FollowTest, TheFollowGoesOnWhileAMessageBoxStandsOpen) {
+  servePoll(100, 150);
+  size_t samplesWhenOpened = 0, samplesWhenClosed = 0;
+  QString passWhenClosed;
+  onEachWait([&](int pass) {
+    if (pass != 1) return;
+    samplesWhenOpened = form.Trend.samples().size();
+    QMessageBox box(QMessageBox::Information, "Tolvaro", Q("打开一会儿"), QMessageBox::Ok, &form);
+    QTimer::singleShot(4500, &box, &QMessageBox::accept);  // the wait is 3 s
+    box.exec();
+    samplesWhenClosed = form.Trend.samples().size();
+    passWhenClosed = form.Label18->text();
+    form.CheckBox1->setChecked(false);
+  });
+  QTest::mouseClick(form.FollowCheck, Qt::LeftButton);
+  waitWatcher.stop();
+
+  EXPECT_EQ(samplesWhenOpened, 1u);
+  EXPECT_EQ(samplesWhenClosed, 2u);
+  EXPECT_EQ(passWhenClosed, "2");
+  // The interrupted count started afresh after the inner pass and ran out: one hand-over.
+  EXPECT_EQ(dialogs.texts(), QStringList{kHandedOver});
+  EXPECT_EQ(form.Trend.samples().size(), 2u);
+}
+
+TEST_F(FollowTest, UntickingDuringARetryWaitEndsItAtOnceWithNoFurtherFetch) {
+  QTest::mouseClick(form.TrendButton, Qt::LeftButton);
+  servePoll(100, 150);
+  QElapsedTimer sinceUntick;
+  QTimer statusWatcher;
+  statusWatcher.setInterval(20);
+  QObject::connect(&statusWatcher, &QTimer::timeout, [&] {
+    if (sinceUntick.isValid() || !form.TrendForm->StatusLine->text().contains(Q("网络错误"))) return;
+    sinceUntick.start();
+    form.CheckBox1->setChecked(false);
+  });
+  onEachWait([&](int) { server.scriptFault(sim::Site::WeChat, "/mp/newappmsgvote", answer(503, "")); });
+  statusWatcher.start();
+  QTest::mouseClick(form.FollowCheck, Qt::LeftButton);
+  statusWatcher.stop();
+  waitWatcher.stop();
+
+  ASSERT_TRUE(sinceUntick.isValid());
+  EXPECT_LT(sinceUntick.elapsed(), 1000);  // not the 2 s of the wait
+  EXPECT_EQ(form.Label18->text(), "2");
+  EXPECT_EQ(dialogs.texts(), QStringList{Q("网络错误2，请重新打开软件，或者重新点击获取按钮")});
+  EXPECT_EQ(form.TrendForm->StatusLine->text(), form.CloseCountdown->text());
+  EXPECT_FALSE(form.FollowCheck->isChecked());
+}
+
+// Ticking the toggle with a link that a pass refuses says so as the pass does,
+// and the box does not stay ticked over nothing.
+TEST_F(FollowTest, TickingWithARefusedLinkUnticksAndSaysWhy) {
+  for (const char* link : {"abc", "mp.weixin.qq.com/s/no-scheme-in-the-first-thirty-bytes"}) {
+    SCOPED_TRACE(link);
+    form.Memo1->setPlainText(Q(link));
+    dialogs.boxes.clear();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    const QStringList singlePass = dialogs.texts();
+    ASSERT_EQ(singlePass.size(), 1);
+
+    dialogs.boxes.clear();
+    QTest::mouseClick(form.FollowCheck, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), singlePass);
+    EXPECT_FALSE(form.CheckBox1->isChecked());
+    EXPECT_FALSE(form.FollowCheck->isChecked());
   }
 }
 

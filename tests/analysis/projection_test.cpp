@@ -47,6 +47,9 @@ TEST(ProjectionAdvice, BehindOrLeadingAtTheCurrentRates) {
       {"tied at the close counts as overtaken", {{30, 10, true}, {35, 25, true}}, kMinute,
        "按当前速度，截止前将被反超，需再加 1 票"},
       {"alone in its group", {{30, std::nullopt, true}, {35, std::nullopt, true}}, kMinute, ""},
+      // Tied now and gaining alike: a tie at the close, which is no lead.
+      {"tied now, tied at the close", {{30, 30, true}, {35, 35, true}}, 10 * kMinute,
+       "按当前速度，截止时落后 0 票；需再加 1 票，约每分钟 1 票"},
       // Counts near 2^31 neither overflow nor lose votes.
       {"counts near 2^31", {{2147483000, 2147483600, false}, {2147483600, 2147483640, false}}, 10 * kMinute,
        "按当前速度，截止前可反超"},

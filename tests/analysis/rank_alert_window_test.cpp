@@ -35,6 +35,9 @@ TEST_F(RankAlertWindowTest, LeadLostAndRegainedReachTheDesktopOnceEachInOrder) {
   for (size_t i = 0; i < std::size(passes); ++i) {
     SCOPED_TRACE(i);
     passWith(passes[i].target, passes[i].rival);
+    // The calls go out from the notifier's own thread; an unchanged pass adds none.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return bus.notifications().bodies().size() >= passes[i].sentAfter.size(); }, 5000));
     EXPECT_EQ(bus.notifications().bodies(), passes[i].sentAfter);
   }
   EXPECT_EQ(form.Trend.samples().size(), 4u);
@@ -48,10 +51,7 @@ TEST_F(RankAlertWindowTest, LeadLostAndRegainedReachTheDesktopOnceEachInOrder) {
 
 TEST_F(RankAlertWindowTest, TheTrendWindowsAlertCheckSilencesThem) {
   QStringList sent;
-  form.DesktopNotifier = [&sent](const QString& body) {
-    sent << body;
-    return true;
-  };
+  form.SendDesktopAlert = [&sent](const QString& body) { sent << body; };
   QTest::mouseClick(form.TrendButton, Qt::LeftButton);
   EXPECT_TRUE(form.TrendForm->AlertCheck->isChecked());  // on by default
   QTest::mouseClick(form.TrendForm->AlertCheck, Qt::LeftButton);

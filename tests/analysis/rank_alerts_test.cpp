@@ -40,6 +40,10 @@ TEST(RankAlerts, EachChangeOnceInPassOrder) {
       {"", "c", "王建国", 10, 2, 11, 120, {"王建国：已不是组内最高票，落后 1 票", "最美教师：距截止还有 2 分钟"}},
       {"closed: nothing to warn of", "d", "王建国", 10, 2, 11, 0, {}},
       {"back to the first link: its alert went out", "a", "王建国", 10, 2, 11, 60, {}},
+      // A tie at the top is no lead: caught up is a lost lead, pulling ahead a regained one.
+      {"leading", "e", "王建国", 20, 1, 15, 3600, {}},
+      {"caught level", "e", "王建国", 20, 1, 20, 3590, {"王建国：已不是组内最高票，落后 0 票"}},
+      {"ahead again", "e", "王建国", 21, 1, 20, 3580, {"王建国：重新成为组内最高票"}},
   };
   VoteTrend trend;
   RankAlerts alerts;

@@ -33,7 +33,8 @@ TEST(VoteTrendTest, ASampleTakesTheRivalTheVotersAsANumberAndTheClosingTime) {
   } cases[] = {
       {"behind", ranksOf(10, 3, 30), "8455", 30, std::nullopt, false, 30, 20, 8455},
       {"leads", ranksOf(30, 1, 0, 12), " 8455 ", 30, 12, true, 12, -18, 8455},
-      {"tied at the top", ranksOf(30, 1, 0, 30), "", 30, 30, true, 30, 0, std::nullopt},
+      // A tie is no lead: behind the leader by 0, one vote short.
+      {"tied at the top", ranksOf(30, 1, 0, 30), "", 30, 30, false, 30, 0, std::nullopt},
       {"alone in its group", ranksOf(-5, 1, 0), "12}", -5, std::nullopt, true, std::nullopt, 0, std::nullopt},
       {"behind a zero", ranksOf(-5, 2, 0), "x", 0, std::nullopt, false, 0, 5, std::nullopt},
       {"voters in hexadecimal are no number", ranksOf(1, 2, 2), "$FF", 2, std::nullopt, false, 2, 1, std::nullopt},

@@ -1,11 +1,14 @@
 // tolvaro-cli watch: one line and one CSV row per pass with the countdown, the
 // advice and alert lines; ended by SIGINT or SIGTERM even during a fetch, or by
 // a failed pass once a failed fetch has been tried again three times.
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTest>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <optional>
 
 #include "cli/cli_fixture.h"
 #include "support/private_session_bus.h"
@@ -157,6 +160,85 @@ TEST_F(ScriptedWatchTest, AlertsPrintAndGoToTheDesktopOncePerChange) {
   EXPECT_EQ(csvLines().size(), 5);
 }
 
+enum class Bus { ServiceAnswers, ServiceAnswersIn3s, NeverAnswers, None };
+
+struct WatchDeliveryCase {
+  const char* name;
+  Bus bus;
+  bool undeliveredLine;  // waited for before the interrupt
+};
+
+class WatchAlertDeliveryTest : public ScriptedWatchTest, public ::testing::WithParamInterface<WatchDeliveryCase> {};
+
+// The alert goes out while the passes go on; an interrupt ends the watch within
+// a second even while a Notify or the bus's Hello is still unanswered.
+TEST_P(WatchAlertDeliveryTest, PassesGoOnAndAnInterruptEndsItWithinASecond) {
+  const WatchDeliveryCase& c = GetParam();
+  std::optional<PrivateSessionBus> bus;
+  std::optional<NoSessionBus> none;
+  if (c.bus == Bus::None) {
+    none.emplace();
+  } else {
+    bus.emplace(c.bus == Bus::NeverAnswers ? PrivateSessionBus::Kind::NeverAnswers : PrivateSessionBus::Kind::Answers);
+    ASSERT_TRUE(bus->started());
+  }
+  if (c.bus == Bus::ServiceAnswers || c.bus == Bus::ServiceAnswersIn3s) {
+    ASSERT_TRUE(bus->serveNotifications());
+  }
+  if (c.bus == Bus::ServiceAnswersIn3s) bus->notifications().answerAfterMs(3000);
+  pass(10, 5);
+  pass(10, 13);  // falls behind by 3
+  pass(10, 14);
+  heldPass();
+  startWatch({"--notify"});
+
+  const QRegularExpression passLine(kPassLine);
+  EXPECT_TRUE(nextLine().contains(passLine));
+  EXPECT_TRUE(nextLine().contains(passLine));
+  EXPECT_EQ(nextLine(), U("提醒: a：已不是组内最高票，落后 3 票\n"));
+  EXPECT_TRUE(nextLine().contains(passLine));  // the next pass came on time
+  const QString alert = U("a：已不是组内最高票，落后 3 票");
+  if (bus && c.bus != Bus::NeverAnswers) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bus->notifications().bodies() == QStringList{alert}; }, 10000));
+  }
+  QByteArray err;
+  if (c.undeliveredLine) {
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return (err += watcher.readAllStandardError()).contains(alert.toUtf8()); }, 10000));
+  }
+
+  QElapsedTimer ending;
+  ending.start();
+  endWith(SIGINT);
+  EXPECT_LT(ending.elapsed(), 1000);
+  err += watcher.readAllStandardError();
+  if (c.undeliveredLine) {
+    EXPECT_EQ(QString::fromUtf8(err), U("tolvaro-cli: 提醒未送达桌面（无会话总线）：") + alert + "\n");
+  } else {
+    EXPECT_EQ(err, "");
+  }
+  EXPECT_EQ(csvLines().size(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buses, WatchAlertDeliveryTest,
+                         ::testing::Values(WatchDeliveryCase{"ServiceAnswers", Bus::ServiceAnswers, false},
+                                           WatchDeliveryCase{"ServiceAnswersIn3s", Bus::ServiceAnswersIn3s, false},
+                                           WatchDeliveryCase{"NeverAnswers", Bus::NeverAnswers, false},
+                                           WatchDeliveryCase{"None", Bus::None, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScriptedWatchTest, ACsvThatCannotBeWrittenEndsItWithItsCodeAndOneLine) {
+  watcher.start(TOLVARO_CLI_BINARY, {"watch", "http://mp.weixin.qq.com/s/scripted", "--connect-to",
+                                     QString("mp.weixin.qq.com:80:127.0.0.1:%1").arg(wechat.port()), "--target", "a",
+                                     "--csv", "/dev/full"});
+  ASSERT_TRUE(watcher.waitForFinished(10000));
+  EXPECT_EQ(watcher.exitCode(), 6);
+  const QString err = QString::fromUtf8(watcher.readAllStandardError());
+  EXPECT_TRUE(err.startsWith("/dev/full: ")) << err.toStdString();
+  EXPECT_EQ(err.count('\n'), 1);
+  EXPECT_EQ(wechat.requestCount(), 0u);  // not a pass is run that no row could keep
+}
+
 TEST_F(WatchTest, AFailedFetchIsTriedAgainAndTheWatchGoesOn) {
   sim::Fault failure = answer(500, "");
   failure.times = 2;
@@ -164,6 +246,19 @@ TEST_F(WatchTest, AFailedFetchIsTriedAgainAndTheWatchGoesOn) {
   startOnTheStandIn({"--interval", "3600"});
   EXPECT_EQ(nextLine(), U("第 1 次重试…\n"));
   EXPECT_EQ(nextLine(), U("第 2 次重试…\n"));
+  EXPECT_TRUE(nextLine().contains(QRegularExpression(QString(kPassLine) + "512  ")));
+  endWith(SIGINT);
+  EXPECT_EQ(csvLines().size(), 2);
+}
+
+// A single analysis reads a short link whose article fails as a link without a
+// poll; a watch takes it as the network failure it is and tries again.
+TEST_F(WatchTest, AShortLinksArticleFailingOnceIsTriedAgainAndTheWatchGoesOn) {
+  sim::Fault failure = answer(503, "");
+  failure.times = 1;
+  server.scriptFault(sim::Site::WeChat, "/s/vote-teacher", failure);
+  start(withLink("watch", "http://url.cn/teach5", {"--target", U("张丽华"), "--interval", "3600"}));
+  EXPECT_EQ(nextLine(), U("第 1 次重试…\n"));
   EXPECT_TRUE(nextLine().contains(QRegularExpression(QString(kPassLine) + "512  ")));
   endWith(SIGINT);
   EXPECT_EQ(csvLines().size(), 2);

@@ -1,5 +1,7 @@
 #include "support/private_session_bus.h"
 
+#include <QFile>
+#include <QThread>
 #include <csignal>
 
 namespace {
@@ -23,14 +25,32 @@ QStringList NotificationService::bodies() const {
 uint NotificationService::Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
                                  const QString& body, const QStringList& actions, const QVariantMap& hints,
                                  int timeoutMs) {
-  std::lock_guard lock(mutex_);
-  calls_.push_back({appName, replacesId, icon, summary, body, actions, hints, timeoutMs});
-  return uint(calls_.size());
+  uint id = 0;
+  {
+    std::lock_guard lock(mutex_);
+    calls_.push_back({appName, replacesId, icon, summary, body, actions, hints, timeoutMs});
+    id = uint(calls_.size());
+  }
+  // Received at once, answered late: a caller that ends meanwhile still reached the service.
+  if (const int delay = answerDelayMs_.load(); delay > 0) QThread::msleep(static_cast<unsigned long>(delay));
+  return id;
 }
 
-PrivateSessionBus::PrivateSessionBus()
+PrivateSessionBus::PrivateSessionBus(Kind kind)
     : savedAddress_(qgetenv(kAddressVariable)), hadAddress_(qEnvironmentVariableIsSet(kAddressVariable)) {
-  daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
+  QStringList arguments{"--session", "--nofork", "--print-address"};
+  if (kind == Kind::NeverAnswers) {
+    QFile config(configDir_.filePath("never-answers.conf"));
+    if (!config.open(QIODevice::WriteOnly)) return;
+    config.write(("<busconfig><type>session</type><listen>unix:path=" + configDir_.filePath("bus").toUtf8() +
+                  "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
+                  "<allow own=\"*\"/></policy></busconfig>"));
+    config.close();
+    arguments = {"--config-file=" + config.fileName(), "--nofork", "--print-address"};
+  }
+  daemon_.setProcessChannelMode(QProcess::SeparateChannels);
+  daemon_.setStandardErrorFile(QProcess::nullDevice());  // it reports each message its policy drops
+  daemon_.start("dbus-daemon", arguments);
   if (!daemon_.waitForStarted(10000)) return;
   while (!daemon_.canReadLine())
     if (!daemon_.waitForReadyRead(10000)) return;
@@ -58,4 +78,13 @@ bool PrivateSessionBus::serveNotifications() {
   return bus.isConnected() &&
          bus.registerObject("/org/freedesktop/Notifications", &service_, QDBusConnection::ExportAllSlots) &&
          bus.registerService("org.freedesktop.Notifications");
+}
+
+NoSessionBus::NoSessionBus()
+    : savedAddress_(qgetenv(kAddressVariable)), hadAddress_(qEnvironmentVariableIsSet(kAddressVariable)) {
+  qputenv(kAddressVariable, "unix:path=/nonexistent/tolvaro-test-bus");
+}
+
+NoSessionBus::~NoSessionBus() {
+  hadAddress_ ? qputenv(kAddressVariable, savedAddress_) : qunsetenv(kAddressVariable);
 }

@@ -1,14 +1,19 @@
 #pragma once
 // A session bus of the test's own: `dbus-daemon --session` started here, its
 // address in DBUS_SESSION_BUS_ADDRESS while it lives, ended by its process id.
+// libdbus reads that address once a process, so a test that sends to the bus
+// needs a process of its own (ctest runs each test so).
 // With it, a freedesktop notification service that records every Notify call.
+// NoSessionBus points the variable at a socket that does not exist.
 #include <QDBusConnection>
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QVariantMap>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -28,6 +33,8 @@ class NotificationService : public QObject {
 
   std::vector<Call> calls() const;
   QStringList bodies() const;
+  // Each call is answered this late (the service's own thread sleeps meanwhile).
+  void answerAfterMs(int ms) const { answerDelayMs_ = ms; }
 
  public slots:
   uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
@@ -36,11 +43,19 @@ class NotificationService : public QObject {
  private:
   mutable std::mutex mutex_;
   std::vector<Call> calls_;
+  mutable std::atomic<int> answerDelayMs_{0};
 };
 
 class PrivateSessionBus {
  public:
-  PrivateSessionBus();  // check started() before use
+  enum class Kind {
+    Answers,
+    // Accepts the socket but never answers Hello: a policy that lets nothing
+    // be received, as a broken desktop's bus may do.
+    NeverAnswers,
+  };
+
+  explicit PrivateSessionBus(Kind kind = Kind::Answers);  // check started() before use
   ~PrivateSessionBus();
   PrivateSessionBus(const PrivateSessionBus&) = delete;
   PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
@@ -54,10 +69,24 @@ class PrivateSessionBus {
   const NotificationService& notifications() const { return service_; }
 
  private:
+  QTemporaryDir configDir_;
   QProcess daemon_;
   QString address_;
   QByteArray savedAddress_;
   bool hadAddress_ = false;
   NotificationService service_;
   QThread serviceThread_;
+};
+
+// DBUS_SESSION_BUS_ADDRESS names a socket where nothing listens, while it lives.
+class NoSessionBus {
+ public:
+  NoSessionBus();
+  ~NoSessionBus();
+  NoSessionBus(const NoSessionBus&) = delete;
+  NoSessionBus& operator=(const NoSessionBus&) = delete;
+
+ private:
+  QByteArray savedAddress_;
+  bool hadAddress_ = false;
 };

@@ -1,0 +1,32 @@
+#pragma once
+// The longest pause of the thread's event loop while the probe lives: a 10 ms
+// timer that notes the time between its ticks.
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+
+class EventGapProbe {
+ public:
+  EventGapProbe() {
+    ticker_.setTimerType(Qt::PreciseTimer);
+    ticker_.setInterval(10);
+    QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
+    clock_.start();
+    ticker_.start();
+  }
+
+  // The longest gap so far, in ms, the one still open included.
+  double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
+
+ private:
+  void tick() {
+    const qint64 now = clock_.nsecsElapsed();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+
+  QTimer ticker_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+  qint64 longest_ = 0;
+};
