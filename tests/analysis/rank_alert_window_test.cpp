@@ -4,6 +4,7 @@
 // window's AlertCheck silences them.
 #include "analysis/trend_window.h"
 #include "follow_fixture.h"
+#include "support/event_gap_probe.h"
 #include "support/private_session_bus.h"
 
 namespace {
@@ -62,6 +63,33 @@ TEST_F(RankAlertWindowTest, TheTrendWindowsAlertCheckSilencesThem) {
   QTest::mouseClick(form.TrendForm->AlertCheck, Qt::LeftButton);
   passWith(300, 250);
   EXPECT_EQ(sent, QStringList{Q("[第1项] 甲：重新成为组内最高票")});
+}
+
+// A follow of days on a desktop whose session bus accepts the socket and never
+// answers: the alert's connection hangs for 25 s on its own thread while the
+// passes go on at their interval, the window never stalls, and nothing aborts.
+TEST_F(RankAlertWindowTest, AFollowGoesOnWhileTheSessionBusNeverAnswers) {
+  PrivateSessionBus bus(PrivateSessionBus::Kind::NeverAnswers);
+  ASSERT_TRUE(bus.started());
+  servePoll(200, 150);
+  std::optional<EventGapProbe> probe;
+  double longestGapMs = 0;
+  onEachWait([&](int pass) {
+    if (pass == 1) servePoll(200, 250);  // the lead is lost: an alert goes out
+    if (pass == 2) probe.emplace();      // from the wait after the alert on
+    if (pass == 4) {
+      longestGapMs = probe->longestMs();
+      form.CheckBox1->setChecked(false);
+    }
+  });
+  QTest::mouseClick(form.FollowCheck, Qt::LeftButton);
+  waitWatcher.stop();
+
+  EXPECT_EQ(form.Label18->text(), "4");
+  EXPECT_EQ(form.Trend.samples().size(), 4u);
+  ASSERT_NE(form.Notifier, nullptr);
+  EXPECT_EQ(form.Notifier->pending(), 1);  // still held by the bus
+  EXPECT_LT(longestGapMs, 30.0);
 }
 
 }  // namespace
