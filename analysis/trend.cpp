@@ -15,7 +15,6 @@ void TForm1::TrendButtonClick() {
     connectFollow(TrendForm->FollowCheck);
   }
   TrendForm->setRepeatSeconds(RepeatSeconds());
-  TrendForm->refresh();
   ShowCloseCountdown();
   TrendForm->show();
   TrendForm->raise();

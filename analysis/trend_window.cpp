@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "analysis/analysis_messages.h"
+#include "analysis/chart_points.h"
 #include "analysis/chart_scale.h"
 #include "analysis/projection.h"
 #include "analysis/vote_trend.h"
@@ -31,6 +32,8 @@ namespace {
 
 // Beyond this many passes the points would only blur the line.
 constexpr qsizetype kPointsShownUpTo = 200;
+// Before its first layout the chart has no plot yet: thin as for a wide screen.
+constexpr int kColumnsBeforeLayout = 1000;
 
 QLineSeries* addSeries(QChart* chart, const char* name, const QColor& color) {
   auto* series = new QLineSeries(chart);
@@ -137,40 +140,59 @@ TrendWindow::TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWi
 
   connect(SaveCsvButton, &QPushButton::clicked, this, &TrendWindow::saveCsv);
   connect(SavePngButton, &QPushButton::clicked, this, &TrendWindow::savePng);
-  refresh();
+  // A wider plot has room for more detail, a narrower one for less.
+  connect(chart_, &QChart::plotAreaChanged, this, [this] {
+    if (thinnedTo_ && isVisible() && plotColumns() != thinnedTo_) refresh();
+  });
 }
 
-void TrendWindow::refresh() {
+void TrendWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (stale_) refresh();
+}
+
+// Two pixels a column: at most about two points a pixel, and still every column's extremes.
+int TrendWindow::plotColumns() const {
+  const double pixels = chart_->plotArea().width() * ChartView->devicePixelRatioF();
+  return pixels >= 2 ? int(pixels / 2) : kColumnsBeforeLayout;
+}
+
+void TrendWindow::followHistory() {
+  if (trend_.generation() != drawn_.generation) {
+    drawn_ = Drawn();
+    drawn_.generation = trend_.generation();
+  }
   const std::vector<analysis::TrendSample>& samples = trend_.samples();
-  QList<QPointF> votes, rival, gap, rate;
-  for (QList<QPointF>* points : {&votes, &rival, &gap, &rate}) points->reserve(qsizetype(samples.size()));
-  double countLow = 0, countHigh = 0, rateLow = 0, rateHigh = 0;
-  for (size_t i = 0; i < samples.size(); ++i) {
+  auto& [votes, rival, gap, rate] = drawn_.lines;
+  for (size_t i = drawn_.samples; i < samples.size(); ++i) {
     const analysis::TrendSample& sample = samples[i];
     const double time = double(sample.timeMs);
     const double difference = double(analysis::gap(sample));
-    votes << QPointF(time, sample.votes);
-    gap << QPointF(time, difference);
-    countLow = std::min({countLow, double(sample.votes), difference});
-    countHigh = std::max({countHigh, double(sample.votes), difference});
+    votes.append({time, double(sample.votes)});
+    gap.append({time, difference});
+    drawn_.countLow = std::min({drawn_.countLow, double(sample.votes), difference});
+    drawn_.countHigh = std::max({drawn_.countHigh, double(sample.votes), difference});
     if (const std::optional<int64_t> other = analysis::rival(sample)) {
-      rival << QPointF(time, double(*other));
-      countHigh = std::max(countHigh, double(*other));
+      rival.append({time, double(*other)});
+      drawn_.countHigh = std::max(drawn_.countHigh, double(*other));
     }
     if (const std::optional<double> perMinute = trend_.votesPerMinute(i)) {
-      rate << QPointF(time, *perMinute);
-      rateLow = std::min(rateLow, *perMinute);
-      rateHigh = std::max(rateHigh, *perMinute);
+      rate.append({time, *perMinute});
+      drawn_.rateLow = std::min(drawn_.rateLow, *perMinute);
+      drawn_.rateHigh = std::max(drawn_.rateHigh, *perMinute);
     }
   }
-  const bool few = votes.size() <= kPointsShownUpTo;
-  for (auto [series, points] :
-       {std::pair{votes_, &votes}, std::pair{rival_, &rival}, std::pair{gap_, &gap}, std::pair{rate_, &rate}}) {
-    series->replace(*points);
-    series->setPointsVisible(few);  // a single pass shows as a point
-  }
-  // Smoothing thousands of segments costs more than it shows.
-  ChartView->setRenderHint(QPainter::Antialiasing, few);
+  drawn_.samples = samples.size();
+}
+
+void TrendWindow::refresh() {
+  // A week of passes takes longer to draw than to follow: a hidden chart waits until it is shown.
+  stale_ = !isVisible();
+  if (stale_) return;
+  followHistory();
+  const std::vector<analysis::TrendSample>& samples = trend_.samples();
+  // Emptied while the axes move, each line is laid out once with its new points, not once per axis.
+  for (QLineSeries* series : {votes_, rival_, gap_, rate_}) series->clear();
   showEmpty(samples.empty());
   showAdvice();
   chart_->setTitle(gbk::toQString(trend_.target()));
@@ -185,8 +207,20 @@ void TrendWindow::refresh() {
   const qint64 margin = first == last ? 30000 : 0;
   timeAxis_->setFormat(QString::fromStdString(analysis::timeAxisFormat(first, last)));
   timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first - margin), QDateTime::fromMSecsSinceEpoch(last + margin));
-  applyScale(countAxis_, countLow, countHigh, 1);
-  applyScale(rateAxis_, rateLow, rateHigh, 0);
+  applyScale(countAxis_, drawn_.countLow, drawn_.countHigh, 1);
+  applyScale(rateAxis_, drawn_.rateLow, drawn_.rateHigh, 0);
+
+  const bool few = qsizetype(samples.size()) <= kPointsShownUpTo;
+  // Thinned to what the plot's pixel columns can show; the axes above still hold every pass.
+  thinnedTo_ = few ? 0 : plotColumns();
+  QLineSeries* const series[] = {votes_, rival_, gap_, rate_};
+  for (size_t i = 0; i < drawn_.lines.size(); ++i) {
+    const analysis::GrowingLine& line = drawn_.lines[i];
+    series[i]->replace(few ? line.points() : line.columnExtremes(double(first), double(last), thinnedTo_));
+    series[i]->setPointsVisible(few);  // a single pass shows as a point
+  }
+  // Smoothing thousands of segments costs more than it shows.
+  ChartView->setRenderHint(QPainter::Antialiasing, few);
 
   const analysis::TrendSample& latest = samples.back();
   const std::optional<int64_t> other = analysis::rival(latest);

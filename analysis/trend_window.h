@@ -1,6 +1,10 @@
 #pragma once
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <functional>
+
+#include "analysis/chart_points.h"
 
 class Dialogs;
 class QChart;
@@ -18,14 +22,16 @@ class VoteTrend;
 // The vote trend of the analysis: the target's count against its rival in the
 // group (the leader, or the runner-up while the target leads), the gap and the
 // votes per minute, with the countdown and the projection to the close.
-// Non-modal; it follows the history it is given whenever refresh() is called.
+// Non-modal; while shown it follows the history it is given whenever refresh()
+// is called, and a hidden one catches up when it is shown again.
 class TrendWindow : public QWidget {
   Q_OBJECT
 
  public:
   TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWidget* parent = nullptr);
 
-  // Redraws the chart, the summary and the advice from the history.
+  // Redraws the chart, the summary and the advice from the history; while the
+  // window is hidden it only marks them stale.
   void refresh();
   // The interval the empty chart's hint names.
   void setRepeatSeconds(int seconds);
@@ -46,7 +52,14 @@ class TrendWindow : public QWidget {
   QPushButton* SaveCsvButton = nullptr;
   QPushButton* SavePngButton = nullptr;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // Reads the passes since the last refresh into drawn_.
+  void followHistory();
+  // The columns a series is thinned to, from the plot's width.
+  int plotColumns() const;
   // Asks for a path and writes the file there with `write`; a failure is said.
   void saveAs(const QString& caption, const QString& filter, const QString& suffix,
               const std::function<bool(const QString&)>& write);
@@ -66,4 +79,13 @@ class TrendWindow : public QWidget {
   QValueAxis* rateAxis_ = nullptr;
   QString countdown_;
   QString notice_;
+  // The passes read so far, so that a refresh reads only the ones since.
+  struct Drawn {
+    uint64_t generation = 0;
+    size_t samples = 0;
+    std::array<analysis::GrowingLine, 4> lines;  // votes, rival, gap, rate
+    double countLow = 0, countHigh = 0, rateLow = 0, rateHigh = 0;
+  } drawn_;
+  bool stale_ = true;  // passes came while the window was hidden
+  int thinnedTo_ = 0;  // the columns the series were thinned to; 0 while all are drawn
 };

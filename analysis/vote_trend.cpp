@@ -47,6 +47,7 @@ void VoteTrend::clear() {
   link_.clear();
   target_.clear();
   samples_.clear();
+  ++generation_;
 }
 
 template <typename Count>

@@ -52,6 +52,8 @@ class VoteTrend {
   const std::vector<TrendSample>& samples() const { return samples_; }
   const std::string& link() const { return link_; }
   const std::string& target() const { return target_; }
+  // Changes whenever a new history begins: what was drawn from the old one is void.
+  uint64_t generation() const { return generation_; }
 
   // Votes per minute of the target over the passes up to `index`, at most
   // kRatePasses of them; none for the first pass or when no time passed.
@@ -66,6 +68,7 @@ class VoteTrend {
   std::string link_;
   std::string target_;
   std::vector<TrendSample> samples_;
+  uint64_t generation_ = 0;
 };
 
 // The CSV of a history: this header, then trendCsvRow for each pass.

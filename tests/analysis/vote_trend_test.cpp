@@ -78,6 +78,7 @@ TEST(VoteTrendTest, AnotherLinkOrTargetStartsANewHistory) {
   };
   VoteTrend trend;
   int64_t time = 0;
+  uint64_t generation = trend.generation();
   for (const auto& step : steps) {
     SCOPED_TRACE(std::string(step.link) + " " + step.target);
     trend.record(step.link, step.target, {.timeMs = time += kMinute, .votes = 1});
@@ -85,10 +86,14 @@ TEST(VoteTrendTest, AnotherLinkOrTargetStartsANewHistory) {
     EXPECT_EQ(trend.link(), step.link);
     EXPECT_EQ(trend.target(), step.target);
     EXPECT_EQ(trend.samples().back().timeMs, time);
+    // A new history is told apart from the old one grown back to the same length.
+    EXPECT_EQ(trend.generation() != generation, step.samples == 1);
+    generation = trend.generation();
   }
   trend.clear();
   EXPECT_TRUE(trend.samples().empty());
   EXPECT_EQ(trend.link(), "");
+  EXPECT_NE(trend.generation(), generation);
 }
 
 TEST(VoteTrendTest, TheRatesLookBackOverTheLastPasses) {
