@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <string>
 
@@ -75,7 +76,8 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
   double peakAt100 = 0;
   QElapsedTimer clock;
   clock.start();
-  EventGapProbe probe;
+  // From the second pass on: the first loads fonts and lays out the windows.
+  std::optional<EventGapProbe> probe;
   onEachWait([&](int pass) {
     if (form.Notifier && !counting) {
       counting = true;
@@ -100,11 +102,13 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
     }
     if (pass == kLateServiceFrom) bus.notifications().answerAfterMs(3000);
     if (pass == kLateServiceUntil) bus.notifications().answerAfterMs(0);
+    if (pass == 1) probe.emplace();
     if (pass == 100) peakAt100 = peakResidentMiB();
     if (pass % 100 == 0) {
-      std::printf("pass %d after %.0f s: %zu points, %d retry lines, %d alerts delivered, longest gap %.1f ms\n",
+      std::printf("pass %d after %.0f s: %zu points, %d retry lines, %d alerts delivered, longest gap %.1f ms, "
+                  "%d gaps over 30 ms, peak resident %.1f MiB\n",
                   pass, clock.elapsed() / 1000.0, form.Trend.samples().size(), retryLines, delivered,
-                  probe.longestMs());
+                  probe->longestMs(), probe->gapsOver30Ms(), peakResidentMiB());
       std::fflush(stdout);
     }
     if (pass == kBoxAtPass) {
@@ -123,14 +127,14 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
   statusWatcher.stop();
   // The last alerts' answers.
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.Notifier->pending() == 0; }, 30000));
-  const double longestGapMs = probe.longestMs();
+  const double longestGapMs = probe->longestMs();
   const double peakAtEnd = peakResidentMiB();
 
   const int passes = form.Label18->text().toInt();
   std::printf("follow soak: %d passes in %.0f s, %zu points, %d retry lines, %d alerts sent (%d delivered, %d not), "
-              "peak resident %.1f MiB at pass 100 and %.1f MiB at the end, longest event gap %.1f ms\n",
+              "peak resident %.1f MiB at pass 100 and %.1f MiB at the end, longest event gap %.1f ms (%d over 30 ms)\n",
               passes, clock.elapsed() / 1000.0, form.Trend.samples().size(), retryLines, delivered + undelivered,
-              delivered, undelivered, peakAt100, peakAtEnd, longestGapMs);
+              delivered, undelivered, peakAt100, peakAtEnd, longestGapMs, probe->gapsOver30Ms());
   std::printf("the box stood open from pass %d to pass %d\n", passWhenBoxOpened, passWhenBoxClosed);
   EXPECT_GE(passes, kPasses);
   EXPECT_EQ(form.Trend.samples().size(), size_t(passes));

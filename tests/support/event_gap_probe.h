@@ -17,10 +17,13 @@ class EventGapProbe {
 
   // The longest gap so far, in ms, the one still open included.
   double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
+  // How many closed gaps were longer than 30 ms.
+  int gapsOver30Ms() const { return over30_; }
 
  private:
   void tick() {
     const qint64 now = clock_.nsecsElapsed();
+    if (now - last_ > 30'000'000) ++over30_;
     longest_ = std::max(longest_, now - last_);
     last_ = now;
   }
@@ -29,4 +32,5 @@ class EventGapProbe {
   QElapsedTimer clock_;
   qint64 last_ = 0;
   qint64 longest_ = 0;
+  int over30_ = 0;
 };
