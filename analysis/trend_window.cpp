@@ -146,6 +146,10 @@ TrendWindow::TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWi
   });
 }
 
+// The chart goes with the children, after this window's own members: its last
+// signals must not reach them.
+TrendWindow::~TrendWindow() { disconnect(chart_, nullptr, this, nullptr); }
+
 void TrendWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (stale_) refresh();

@@ -29,6 +29,7 @@ class TrendWindow : public QWidget {
 
  public:
   TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWidget* parent = nullptr);
+  ~TrendWindow() override;
 
   // Redraws the chart, the summary and the advice from the history; while the
   // window is hidden it only marks them stale.
