@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -124,7 +125,10 @@ bool appendCsv(QFile& csv, const std::string& text) {
 int watch(const WatchOptions& options, const Settings& settings) {
   QFile csv(options.csvPath);
   if (!options.csvPath.isEmpty()) {
-    if (!csv.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Appending seeks to the end, which a device or a pipe (/dev/full, a FIFO) has not.
+    const QFileInfo info(options.csvPath);
+    const bool file = info.isFile() || !info.exists();
+    if (!csv.open(file ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly)) {
       std::fprintf(stderr, "%s: %s\n", qPrintable(options.csvPath), qPrintable(csv.errorString()));
       return kUsage;
     }
