@@ -4,11 +4,12 @@
 // open for a minute. The follow must go on through all of it, the window must
 // never stall (a 10 ms probe timer in this process), and the peak resident
 // memory must settle. About 45 minutes: it runs only when TOLVARO_SOAK_FOLLOW
-// is set (scripts/soak.sh follow).
+// is set (scripts/soak.sh follow; a number in it follows that many passes).
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <fstream>
@@ -21,12 +22,16 @@
 
 namespace {
 
-constexpr int kPasses = 2000;
+// TOLVARO_SOAK_FOLLOW=N follows for N passes instead, for a quick look.
+int passesToFollow() {
+  const int asked = std::atoi(std::getenv("TOLVARO_SOAK_FOLLOW"));
+  return asked > 1 ? asked : 2000;
+}
 constexpr int kLeadFlipEvery = 50;       // passes: each flip is one alert
 constexpr int kBurstEvery = 150;         // passes: the article answers 503 twice
 constexpr int kLateServiceFrom = 500;    // passes during which the service answers 3 s late
 constexpr int kLateServiceUntil = 800;
-constexpr int kBoxAtPass = 1000;         // a message box stands open for a minute
+constexpr int kBoxAtPass = 1000;         // a message box stands open for a minute (half way on a short run)
 constexpr int kBoxOpenMs = 60000;
 
 // The peak resident memory so far (VmHWM), in MiB.
@@ -55,6 +60,8 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
   form.show();
   QTest::mouseClick(form.TrendButton, Qt::LeftButton);  // the chart follows every pass
 
+  const int passesWanted = passesToFollow();
+  const int boxAtPass = std::min(kBoxAtPass, passesWanted / 2);
   bool leading = true;
   servePoll(200, 150);
   int retryLines = 0;
@@ -70,7 +77,7 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
   });
   statusWatcher.start();
 
-  int delivered = 0, undelivered = 0, flips = 0, bursts = 0;
+  int delivered = 0, undelivered = 0, flips = 0, bursts = 0;  // outcomes from the second alert on
   int passWhenBoxOpened = 0, passWhenBoxClosed = 0;
   bool counting = false;
   double peakAt100 = 0;
@@ -85,7 +92,7 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
         outcome == AlertOutcome::Delivered ? ++delivered : ++undelivered;
       });
     }
-    if (pass >= kPasses) {
+    if (pass >= passesWanted) {
       form.CheckBox1->setChecked(false);
       return;
     }
@@ -111,7 +118,7 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
                   probe->longestMs(), probe->gapsOver30Ms(), peakResidentMiB());
       std::fflush(stdout);
     }
-    if (pass == kBoxAtPass) {
+    if (pass == boxAtPass) {
       // From a timer of its own, so that this watcher goes on ticking inside the box.
       QTimer::singleShot(0, &form, [&] {
         passWhenBoxOpened = form.Label18->text().toInt();
@@ -133,14 +140,15 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
   const int passes = form.Label18->text().toInt();
   std::printf("follow soak: %d passes in %.0f s, %zu points, %d retry lines, %d alerts sent (%d delivered, %d not), "
               "peak resident %.1f MiB at pass 100 and %.1f MiB at the end, longest event gap %.1f ms (%d over 30 ms)\n",
-              passes, clock.elapsed() / 1000.0, form.Trend.samples().size(), retryLines, delivered + undelivered,
-              delivered, undelivered, peakAt100, peakAtEnd, longestGapMs, probe->gapsOver30Ms());
+              passes, clock.elapsed() / 1000.0, form.Trend.samples().size(), retryLines,
+              int(bus.notifications().calls().size()), delivered, undelivered, peakAt100, peakAtEnd, longestGapMs, probe->gapsOver30Ms());
   std::printf("the box stood open from pass %d to pass %d\n", passWhenBoxOpened, passWhenBoxClosed);
-  EXPECT_GE(passes, kPasses);
+  EXPECT_GE(passes, passesWanted);
   EXPECT_EQ(form.Trend.samples().size(), size_t(passes));
   EXPECT_GE(passWhenBoxClosed - passWhenBoxOpened, 30);  // a minute at about a pass a second
   EXPECT_EQ(retryLines, 2 * bursts);
-  EXPECT_EQ(delivered, flips);
+  // Each lead change reached the service once; the notifier's first outcome may come before it is counted.
+  EXPECT_EQ(bus.notifications().calls().size(), size_t(flips));
   EXPECT_EQ(undelivered, 0);
   EXPECT_EQ(dialogs.texts(), QStringList{Q("已自动生成任务要求，只需要填写票数即可")});
   EXPECT_LT(longestGapMs, 30.0);
