@@ -138,10 +138,12 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
   const double peakAtEnd = peakResidentMiB();
 
   const int passes = form.Label18->text().toInt();
-  std::printf("follow soak: %d passes in %.0f s, %zu points, %d retry lines, %d alerts sent (%d delivered, %d not), "
-              "peak resident %.1f MiB at pass 100 and %.1f MiB at the end, longest event gap %.1f ms (%d over 30 ms)\n",
+  std::printf("follow soak: %d passes in %.0f s, %zu points, %d retry lines, %d alerts received by the service "
+              "(outcomes counted: %d delivered, %d not), peak resident %.1f MiB at pass 100 and %.1f MiB at the end, "
+              "longest event gap %.1f ms (%d over 30 ms)\n",
               passes, clock.elapsed() / 1000.0, form.Trend.samples().size(), retryLines,
-              int(bus.notifications().calls().size()), delivered, undelivered, peakAt100, peakAtEnd, longestGapMs, probe->gapsOver30Ms());
+              int(bus.notifications().calls().size()), delivered, undelivered, peakAt100, peakAtEnd, longestGapMs,
+              probe->gapsOver30Ms());
   std::printf("the box stood open from pass %d to pass %d\n", passWhenBoxOpened, passWhenBoxClosed);
   EXPECT_GE(passes, passesWanted);
   EXPECT_EQ(form.Trend.samples().size(), size_t(passes));
