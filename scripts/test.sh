@@ -56,22 +56,6 @@ thread_tests+=':ConsoleTest.AddingVotes*:MainWindowTest.ClosingTheWindow*:HttpRe
 stage "thread checks"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_TSAN=ON
 cmake --build build-tsan -j"$jobs" --target tolvaro_thread_tests
-# They too mostly wait: gtest's shards split them over a few processes, each
-# ended here by its own id.
-shards=${THREAD_SHARDS:-$((jobs * 2))}
-shard_pids=()
-trap 'for pid in "${shard_pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
-for ((shard = 0; shard < shards; shard++)); do
-  TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
-    GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
-    build-tsan/tests/tolvaro_thread_tests --gtest_filter="$thread_tests" >"build-tsan/shard-$shard.log" 2>&1 &
-  shard_pids+=("$!")
-done
-failed=0
-for ((shard = 0; shard < shards; shard++)); do
-  wait "${shard_pids[$shard]}" || failed=1
-  cat "build-tsan/shard-$shard.log"
-done
-shard_pids=()
-[ "$failed" -eq 0 ] || { echo "thread checks failed (the output of each shard is above)" >&2; exit 1; }
+TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+  build-tsan/tests/tolvaro_thread_tests --gtest_filter="$thread_tests"
 stage "done"
