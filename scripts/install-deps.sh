@@ -10,6 +10,8 @@ packages=(
   fonts-noto-cjk
   clang-14 libclang-rt-14-dev
 )
+# Later builds on the machine reuse what earlier ones compiled (CMake uses it when present).
+packages+=(ccache)
 # Headless run (scripts/run.sh without a display) and the Debian package
 # (cpack -G DEB: shlibdeps needs `file`; the desktop entry check).
 packages+=(xvfb x11vnc dpkg-dev file desktop-file-utils)

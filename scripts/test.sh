@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the whole suite twice: plainly and
-# under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Installs what is needed, builds and checks the Debian package from a plain
+# build of the programs, runs the whole suite under AddressSanitizer +
+# UndefinedBehaviorSanitizer, the fuzzers on their seeds and the thread tests
+# under ThreadSanitizer. The suite runs once: the sanitized run holds every test
+# a plain run would, and a plain build is what gets packaged.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each stage says when it starts, so that a slow run shows where its time goes.
@@ -9,12 +12,26 @@ stage() { echo "== $1 (at $(($(date +%s) - began)) s)"; }
 stage "install"
 bash scripts/install-deps.sh
 jobs=$(nproc)
+# Most tests wait on timers rather than the processor, so more run at once than
+# there are cores; the few that must not overlap say so (tests/CMakeLists.txt).
+test_jobs=${TEST_JOBS:-$((jobs * 3))}
 export QT_QPA_PLATFORM=offscreen
+# Clones at other paths share the compiler cache's entries (CMake uses ccache
+# when it is installed); these trees are scratch, so their debug paths may be
+# those of the clone that filled the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
-stage "build and suite"
+# ctest's per-test times, slowest first, so that the next slow test shows at once.
+slowest() {
+  echo "-- ten slowest tests:"
+  awk '/Test +#[0-9]+: / { name = $0; sub(/.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name);
+       printf "%8.2f s  %s\n", $(NF - 1), name }' "$1" | sort -rn | head -n 10
+}
+
+stage "programs and their Debian package"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug
-cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs")
+cmake --build build -j"$jobs" --target tolvaro tolvaro-sim tolvaro-cli
+(cd build && ctest --output-on-failure -R '^debian_package$')
 
 stage "build and suite under ASan + UBSan"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -22,11 +39,12 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_SANITIZE=ON
 cmake --build build-asan -j"$jobs" --target tolvaro_tests
-(cd build-asan && ctest --output-on-failure -j"$jobs")
+(cd build-asan && ctest --output-on-failure -j"$test_jobs") | tee build-asan/ctest.log
+slowest build-asan/ctest.log
 
 # --- Fuzzing: every target a few seconds on its seeds (scripts/fuzz.sh runs them longer).
 stage "fuzzers"
-bash scripts/fuzz.sh 5
+FUZZ_JOBS=${FUZZ_JOBS:-$jobs} bash scripts/fuzz.sh 5
 
 # --- Thread checks: the tests that run the workers (announcement, poll page,
 # task list), their hand-overs, the wait and closing the window while workers
