@@ -11,11 +11,9 @@
 
 namespace {
 
-enum class Bus { ServiceAnswers, ServiceAnswersIn3s, NeverAnswers, None };
-
 struct DeliveryCase {
   const char* name;
-  Bus bus;
+  AlertBus bus;
   AlertOutcome outcome;
 };
 
@@ -23,18 +21,9 @@ class AlertDeliveryTest : public AnalysisTest, public ::testing::WithParamInterf
 
 TEST_P(AlertDeliveryTest, TheWindowNeverWaitsAndTheAlertEndsSomewhere) {
   const DeliveryCase& c = GetParam();
-  std::optional<PrivateSessionBus> bus;
-  std::optional<NoSessionBus> none;
-  if (c.bus == Bus::None) {
-    none.emplace();
-  } else {
-    bus.emplace(c.bus == Bus::NeverAnswers ? PrivateSessionBus::Kind::NeverAnswers : PrivateSessionBus::Kind::Answers);
-    ASSERT_TRUE(bus->started());
-  }
-  if (c.bus == Bus::ServiceAnswers || c.bus == Bus::ServiceAnswersIn3s) {
-    ASSERT_TRUE(bus->serveNotifications());
-  }
-  if (c.bus == Bus::ServiceAnswersIn3s) bus->notifications().answerAfterMs(3000);
+  const AlertBusFixture desktop(c.bus);
+  ASSERT_TRUE(desktop.ready());
+  const PrivateSessionBus* bus = desktop.bus();
 
   const QString body = Q("甲：已不是组内最高票，落后 5 票");
   testing::internal::CaptureStderr();
@@ -59,12 +48,12 @@ TEST_P(AlertDeliveryTest, TheWindowNeverWaitsAndTheAlertEndsSomewhere) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Buses, AlertDeliveryTest,
-                         ::testing::Values(DeliveryCase{"ServiceAnswers", Bus::ServiceAnswers, AlertOutcome::Delivered},
-                                           DeliveryCase{"ServiceAnswersIn3s", Bus::ServiceAnswersIn3s,
-                                                        AlertOutcome::Delivered},
-                                           DeliveryCase{"NeverAnswers", Bus::NeverAnswers, AlertOutcome::NoBus},
-                                           DeliveryCase{"None", Bus::None, AlertOutcome::NoBus}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Buses, AlertDeliveryTest,
+    ::testing::Values(DeliveryCase{"ServiceAnswers", AlertBus::ServiceAnswers, AlertOutcome::Delivered},
+                      DeliveryCase{"ServiceAnswersIn3s", AlertBus::ServiceAnswersIn3s, AlertOutcome::Delivered},
+                      DeliveryCase{"NeverAnswers", AlertBus::NeverAnswers, AlertOutcome::NoBus},
+                      DeliveryCase{"None", AlertBus::None, AlertOutcome::NoBus}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -160,11 +160,9 @@ TEST_F(ScriptedWatchTest, AlertsPrintAndGoToTheDesktopOncePerChange) {
   EXPECT_EQ(csvLines().size(), 5);
 }
 
-enum class Bus { ServiceAnswers, ServiceAnswersIn3s, NeverAnswers, None };
-
 struct WatchDeliveryCase {
   const char* name;
-  Bus bus;
+  AlertBus bus;
   bool undeliveredLine;  // waited for before the interrupt
 };
 
@@ -174,18 +172,9 @@ class WatchAlertDeliveryTest : public ScriptedWatchTest, public ::testing::WithP
 // a second even while a Notify or the bus's Hello is still unanswered.
 TEST_P(WatchAlertDeliveryTest, PassesGoOnAndAnInterruptEndsItWithinASecond) {
   const WatchDeliveryCase& c = GetParam();
-  std::optional<PrivateSessionBus> bus;
-  std::optional<NoSessionBus> none;
-  if (c.bus == Bus::None) {
-    none.emplace();
-  } else {
-    bus.emplace(c.bus == Bus::NeverAnswers ? PrivateSessionBus::Kind::NeverAnswers : PrivateSessionBus::Kind::Answers);
-    ASSERT_TRUE(bus->started());
-  }
-  if (c.bus == Bus::ServiceAnswers || c.bus == Bus::ServiceAnswersIn3s) {
-    ASSERT_TRUE(bus->serveNotifications());
-  }
-  if (c.bus == Bus::ServiceAnswersIn3s) bus->notifications().answerAfterMs(3000);
+  const AlertBusFixture desktop(c.bus);
+  ASSERT_TRUE(desktop.ready());
+  const PrivateSessionBus* bus = desktop.bus();
   pass(10, 5);
   pass(10, 13);  // falls behind by 3
   pass(10, 14);
@@ -198,7 +187,7 @@ TEST_P(WatchAlertDeliveryTest, PassesGoOnAndAnInterruptEndsItWithinASecond) {
   EXPECT_EQ(nextLine(), U("提醒: a：已不是组内最高票，落后 3 票\n"));
   EXPECT_TRUE(nextLine().contains(passLine));  // the next pass came on time
   const QString alert = U("a：已不是组内最高票，落后 3 票");
-  if (bus && c.bus != Bus::NeverAnswers) {
+  if (bus && c.bus != AlertBus::NeverAnswers) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return bus->notifications().bodies() == QStringList{alert}; }, 10000));
   }
   QByteArray err;
@@ -221,10 +210,10 @@ TEST_P(WatchAlertDeliveryTest, PassesGoOnAndAnInterruptEndsItWithinASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, WatchAlertDeliveryTest,
-                         ::testing::Values(WatchDeliveryCase{"ServiceAnswers", Bus::ServiceAnswers, false},
-                                           WatchDeliveryCase{"ServiceAnswersIn3s", Bus::ServiceAnswersIn3s, false},
-                                           WatchDeliveryCase{"NeverAnswers", Bus::NeverAnswers, false},
-                                           WatchDeliveryCase{"None", Bus::None, true}),
+                         ::testing::Values(WatchDeliveryCase{"ServiceAnswers", AlertBus::ServiceAnswers, false},
+                                           WatchDeliveryCase{"ServiceAnswersIn3s", AlertBus::ServiceAnswersIn3s, false},
+                                           WatchDeliveryCase{"NeverAnswers", AlertBus::NeverAnswers, false},
+                                           WatchDeliveryCase{"None", AlertBus::None, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptedWatchTest, ACsvThatCannotBeWrittenEndsItWithItsCodeAndOneLine) {

@@ -88,3 +88,20 @@ NoSessionBus::NoSessionBus()
 NoSessionBus::~NoSessionBus() {
   hadAddress_ ? qputenv(kAddressVariable, savedAddress_) : qunsetenv(kAddressVariable);
 }
+
+AlertBusFixture::AlertBusFixture(AlertBus kind) {
+  if (kind == AlertBus::None) {
+    none_.emplace();
+    ready_ = true;
+    return;
+  }
+  bus_.emplace(kind == AlertBus::NeverAnswers ? PrivateSessionBus::Kind::NeverAnswers : PrivateSessionBus::Kind::Answers);
+  if (!bus_->started()) return;
+  if (kind == AlertBus::NeverAnswers) {
+    ready_ = true;
+    return;
+  }
+  if (!bus_->serveNotifications()) return;
+  if (kind == AlertBus::ServiceAnswersIn3s) bus_->notifications().answerAfterMs(3000);
+  ready_ = true;
+}

@@ -15,6 +15,7 @@
 #include <QVariantMap>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class NotificationService : public QObject {
@@ -89,4 +90,21 @@ class NoSessionBus {
  private:
   QByteArray savedAddress_;
   bool hadAddress_ = false;
+};
+
+// The desktops an alert may meet, for tests that run the same steps on each.
+enum class AlertBus { ServiceAnswers, ServiceAnswersIn3s, NeverAnswers, None };
+
+// The session bus of one AlertBus case while it lives; check ready() before use.
+class AlertBusFixture {
+ public:
+  explicit AlertBusFixture(AlertBus kind);
+  bool ready() const { return ready_; }
+  // The private bus, none for AlertBus::None.
+  const PrivateSessionBus* bus() const { return bus_ ? &*bus_ : nullptr; }
+
+ private:
+  std::optional<PrivateSessionBus> bus_;
+  std::optional<NoSessionBus> none_;
+  bool ready_ = false;
 };
