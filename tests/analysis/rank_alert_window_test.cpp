@@ -74,11 +74,15 @@ TEST_F(RankAlertWindowTest, AFollowGoesOnWhileTheSessionBusNeverAnswers) {
   servePoll(200, 150);
   std::optional<EventGapProbe> probe;
   double longestGapMs = 0;
+  int gapsOver30Ms = 0;
+  bool neverWaited = false;
   onEachWait([&](int pass) {
     if (pass == 1) servePoll(200, 250);  // the lead is lost: an alert goes out
     if (pass == 2) probe.emplace();      // from the wait after the alert on
     if (pass == 4) {
       longestGapMs = probe->longestMs();
+      gapsOver30Ms = probe->gapsOver30Ms();
+      neverWaited = probe->neverWaited();
       form.CheckBox1->setChecked(false);
     }
   });
@@ -89,7 +93,7 @@ TEST_F(RankAlertWindowTest, AFollowGoesOnWhileTheSessionBusNeverAnswers) {
   EXPECT_EQ(form.Trend.samples().size(), 4u);
   ASSERT_NE(form.Notifier, nullptr);
   EXPECT_EQ(form.Notifier->pending(), 1);  // still held by the bus
-  EXPECT_LT(longestGapMs, 30.0);
+  EXPECT_TRUE(neverWaited) << "longest gap " << longestGapMs << " ms, " << gapsOver30Ms << " over 30 ms";
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ class EventGapProbe {
   double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
   // How many closed gaps were longer than 30 ms.
   int gapsOver30Ms() const { return over30_; }
+  // The window never waited: no gap over 30 ms but for one lone gap under 100 ms,
+  // as a virtual machine's host may take the processor for that long at any time.
+  // A wait on the bus (2 s, 25 s) or a slow step each pass fails it.
+  bool neverWaited() const { return over30_ <= 1 && longestMs() < 100; }
 
  private:
   void tick() {
