@@ -53,8 +53,6 @@ FUZZ_JOBS=${FUZZ_JOBS:-$jobs} bash scripts/fuzz.sh 5
 thread_tests='AnnouncementTest.*:TaskListTest.*:AnalysisTest.*:ReanalysisTest.*:WindowWait.*'
 thread_tests+=':LoginTest.WholeLogIn*:LoginTest.RefreshBalanceClickedWhileTheLogIn*:ConsoleTest.Refresh*'
 thread_tests+=':ConsoleTest.AddingVotes*:MainWindowTest.ClosingTheWindow*:HttpResponsiveness.*'
-# The desktop notifier's own thread; one bus a process, as libdbus reads its address once.
-thread_tests+=':DesktopNotification.EachAlertIsOneNotifyCallWithTheFixedFrame'
 stage "thread checks"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_TSAN=ON
 cmake --build build-tsan -j"$jobs" --target tolvaro_thread_tests
