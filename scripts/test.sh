@@ -39,8 +39,11 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_SANITIZE=ON
 cmake --build build-asan -j"$jobs" --target tolvaro_tests
-(cd build-asan && ctest --output-on-failure -j"$test_jobs") | tee build-asan/ctest.log
+# The slowest are listed also when a test failed: a time-out is one of them.
+suite=0
+(cd build-asan && ctest --output-on-failure -j"$test_jobs") | tee build-asan/ctest.log || suite=$?
 slowest build-asan/ctest.log
+[ "$suite" -eq 0 ] || exit "$suite"
 
 # --- Fuzzing: every target a few seconds on its seeds (scripts/fuzz.sh runs them longer).
 stage "fuzzers"
