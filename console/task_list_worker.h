@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "net/hand_over.h"
 #include "net/http_client.h"
 
 class TForm1;
@@ -19,8 +18,6 @@ class xiancheng1 : public QThread {
 
  public:
   explicit xiancheng1(TForm1& form);
-  // Freed on the window's thread once it has ended.
-  ~xiancheng1() override;
 
  protected:
   void run() override;
@@ -33,5 +30,4 @@ class xiancheng1 : public QThread {
   const HttpLimits limits_;
   const QPointer<TForm1> form_;  // read on the window's thread only
   const std::shared_ptr<TaskListFlags> flags_;
-  const HandOver ended_;
 };
