@@ -21,11 +21,15 @@ export QT_QPA_PLATFORM=offscreen
 # those of the clone that filled the cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
-# ctest's per-test times, slowest first, so that the next slow test shows at once.
+# Every test's own time, slowest first, from the gtest reports its process
+# wrote, so that the next slow test shows at once.
 slowest() {
   echo "-- ten slowest tests:"
-  awk '/Test +#[0-9]+: / { name = $0; sub(/.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name);
-       printf "%8.2f s  %s\n", $(NF - 1), name }' "$1" | sort -rn | head -n 10
+  cat "$1"/*.xml 2>/dev/null | awk '/<testcase / {
+      match($0, / name="[^"]*"/); name = substr($0, RSTART + 7, RLENGTH - 8)
+      match($0, / classname="[^"]*"/); suite = substr($0, RSTART + 12, RLENGTH - 13)
+      match($0, / time="[^"]*"/); time = substr($0, RSTART + 7, RLENGTH - 8)
+      printf "%8.2f s  %s.%s\n", time, suite, name }' | sort -rn | head -n 10
 }
 
 stage "programs and their Debian package"
@@ -41,8 +45,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_SANITIZE=ON
 cmake --build build-asan -j"$jobs" --target tolvaro_tests
 # The slowest are listed also when a test failed: a time-out is one of them.
 suite=0
+rm -rf build-asan/tests/tolvaro_tests_reports
 (cd build-asan && ctest --output-on-failure -j"$test_jobs") | tee build-asan/ctest.log || suite=$?
-slowest build-asan/ctest.log
+slowest build-asan/tests/tolvaro_tests_reports
 [ "$suite" -eq 0 ] || exit "$suite"
 
 # --- Fuzzing: every target a few seconds on its seeds (scripts/fuzz.sh runs them longer).
@@ -56,9 +61,35 @@ FUZZ_JOBS=${FUZZ_JOBS:-$jobs} bash scripts/fuzz.sh 5
 thread_tests='AnnouncementTest.*:TaskListTest.*:AnalysisTest.*:ReanalysisTest.*:WindowWait.*'
 thread_tests+=':LoginTest.WholeLogIn*:LoginTest.RefreshBalanceClickedWhileTheLogIn*:ConsoleTest.Refresh*'
 thread_tests+=':ConsoleTest.AddingVotes*:MainWindowTest.ClosingTheWindow*:HttpResponsiveness.*'
+# These time the window's thread against a bound: they run after the others, alone.
+timed_tests='HttpResponsiveness.*:AnnouncementTest.ClosingWhileRetryingEndsAtOnce'
 stage "thread checks"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_TSAN=ON
 cmake --build build-tsan -j"$jobs" --target tolvaro_thread_tests
-TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
-  build-tsan/tests/tolvaro_thread_tests --gtest_filter="$thread_tests"
+export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+reports=build-tsan/tests/reports
+rm -rf "$reports" && mkdir -p "$reports"
+# The others mostly wait on timers: gtest's shards of them run side by side, each
+# into a log of its own that is printed when it ends.
+shards=${TSAN_SHARDS:-$((jobs + 1))}
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+for ((i = 0; i < shards; i++)); do
+  GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i build-tsan/tests/tolvaro_thread_tests \
+    --gtest_filter="$thread_tests-$timed_tests" --gtest_output="xml:$reports/shard$i.xml" >"$reports/shard$i.log" 2>&1 &
+  pids+=($!)
+done
+threads=0
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || threads=$?
+  echo "-- shard $((i + 1)) of $shards:"
+  cat "$reports/shard$i.log"
+done
+pids=()
+trap - EXIT
+if [ "$threads" -eq 0 ]; then
+  build-tsan/tests/tolvaro_thread_tests --gtest_filter="$timed_tests" --gtest_output="xml:$reports/timed.xml" || threads=$?
+fi
+slowest "$reports"
+[ "$threads" -eq 0 ] || exit "$threads"
 stage "done"
