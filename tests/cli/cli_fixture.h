@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "sim/sim_server.h"
+#include "support/built_programs.h"
 #include "support/sim_options.h"
 
 struct CliRun {
@@ -16,7 +17,7 @@ struct CliRun {
 
 inline CliRun runCli(const QStringList& arguments) {
   QProcess program;
-  program.start(TOLVARO_CLI_BINARY, arguments);
+  program.start(cliProgram(), arguments);
   EXPECT_TRUE(program.waitForStarted(10000));
   // The stand-in answers on its own threads, so this thread may block.
   EXPECT_TRUE(program.waitForFinished(60000));

@@ -25,7 +25,7 @@ const char* const kCsvHeader =
 class WatchTest : public CliTest {
  protected:
   void start(const QStringList& arguments) {
-    watcher.start(TOLVARO_CLI_BINARY, arguments + QStringList{"--csv", csvPath});
+    watcher.start(cliProgram(), arguments + QStringList{"--csv", csvPath});
     ASSERT_TRUE(watcher.waitForStarted(10000));
   }
 
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Buses, WatchAlertDeliveryTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptedWatchTest, ACsvThatCannotBeWrittenEndsItWithItsCodeAndOneLine) {
-  watcher.start(TOLVARO_CLI_BINARY, {"watch", "http://mp.weixin.qq.com/s/scripted", "--connect-to",
+  watcher.start(cliProgram(), {"watch", "http://mp.weixin.qq.com/s/scripted", "--connect-to",
                                      QString("mp.weixin.qq.com:80:127.0.0.1:%1").arg(wechat.port()), "--target", "a",
                                      "--csv", "/dev/full"});
   ASSERT_TRUE(watcher.waitForFinished(10000));

@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include "build_settings.h"
+#include "support/built_programs.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ struct ProgramRun {
   QString out, err;
 };
 
-ProgramRun runWithoutDisplay(const char* program, const QStringList& arguments) {
+ProgramRun runWithoutDisplay(const QString& program, const QStringList& arguments) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(variable);
   QProcess process;
@@ -163,16 +164,16 @@ TEST(SettingsOptions, BothProgramsAnswerHelpVersionAndBadOptionsWithoutADisplay)
   for (const std::string& entry : Settings::fromBuild().connectTo) builtIn << QString::fromStdString(entry);
   const QString builtInHelp = "Built in: " + (builtIn.isEmpty() ? QString("none") : builtIn.join(", ")) + ".";
   const struct {
-    const char* binary;
+    QString binary;
     QString name;
     QStringList listed, unlisted;
   } programs[] = {
-      {TOLVARO_APP_BINARY,
+      {appProgram(),
        "tolvaro",
        {"--platform-base <URL>", "--announcement-url <URL>", "--connect-to <HOST:PORT:ADDR:PORT>", "--version"},
        {"--help-all", "--target"}},
       // The command line reaches WeChat's hosts only.
-      {TOLVARO_CLI_BINARY,
+      {cliProgram(),
        "tolvaro-cli",
        {"--connect-to <HOST:PORT:ADDR:PORT>", "--target <TEXT>", "--interval <SECONDS>", "--csv <FILE>", "--version"},
        {"--platform-base", "--announcement-url", "--help-all"}},
@@ -205,7 +206,7 @@ TEST(SettingsOptions, BothProgramsAnswerHelpVersionAndBadOptionsWithoutADisplay)
       EXPECT_EQ(run.out, "");
     }
   }
-  const ProgramRun platformOfTheCli = runWithoutDisplay(TOLVARO_CLI_BINARY, {"--platform-base", "http://h"});
+  const ProgramRun platformOfTheCli = runWithoutDisplay(cliProgram(), {"--platform-base", "http://h"});
   EXPECT_EQ(platformOfTheCli.exitCode, 1);
   EXPECT_TRUE(platformOfTheCli.err.startsWith("Unknown option 'platform-base'.")) << platformOfTheCli.err.toStdString();
 }
@@ -216,7 +217,7 @@ TEST(SettingsOptions, TheWindowStartsWithASlashTypedAfterThePlatformBase) {
   environment.insert("TOLVARO_EXIT_AT_FIRST_PAINT", "1");
   QProcess window;
   window.setProcessEnvironment(environment);
-  window.start(TOLVARO_APP_BINARY, {"--platform-base", "http://127.0.0.1:18080/"});
+  window.start(appProgram(), {"--platform-base", "http://127.0.0.1:18080/"});
   ASSERT_TRUE(window.waitForFinished(60000));
   EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(window.exitCode(), 0) << window.readAllStandardError().toStdString();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sim/sim_server.h"
+#include "support/built_programs.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST(SimPorts, TheProgramEndsAtOnceWithANonZeroExitWhenItsPortIsInUse) {
   sim::SimServer first;
   const QString taken = QString::number(first.port(sim::Site::WeChat));
   QProcess program;
-  program.start(TOLVARO_SIM_BINARY, {"--platform-port", "0", "--wechat-port", taken, "--announcement-port", "0"});
+  program.start(simProgram(), {"--platform-port", "0", "--wechat-port", taken, "--announcement-port", "0"});
   ASSERT_TRUE(program.waitForStarted(10000));
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
