@@ -22,5 +22,10 @@ function(tolvaro_add_test_groups target)
             -D "ALONE=${arg_ALONE}" -D "SERIAL=${arg_SERIAL}" -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/TestGroupsWrite.cmake"
     BYPRODUCTS "${groups_file}"
     VERBATIM)
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${groups_file}")
+  # Until the target is built, ctest lists one test that says so.
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(WRITE "${include_file}"
+       "if(EXISTS [==[${groups_file}]==])\n  include([==[${groups_file}]==])\n"
+       "else()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
