@@ -22,14 +22,15 @@ export QT_QPA_PLATFORM=offscreen
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 # Every test's own time, slowest first, from the gtest reports its process
-# wrote, so that the next slow test shows at once.
+# wrote, so that the next slow test shows at once. (awk reads to the end: a
+# head that stops early would fail the script through pipefail.)
 slowest() {
   echo "-- ten slowest tests:"
   cat "$1"/*.xml 2>/dev/null | awk '/<testcase / {
       match($0, / name="[^"]*"/); name = substr($0, RSTART + 7, RLENGTH - 8)
       match($0, / classname="[^"]*"/); suite = substr($0, RSTART + 12, RLENGTH - 13)
       match($0, / time="[^"]*"/); time = substr($0, RSTART + 7, RLENGTH - 8)
-      printf "%8.2f s  %s.%s\n", time, suite, name }' | sort -rn | head -n 10
+      printf "%8.2f s  %s.%s\n", time, suite, name }' | sort -rn | awk 'NR <= 10' || true
 }
 
 stage "programs and their Debian package"
