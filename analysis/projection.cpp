@@ -16,7 +16,7 @@ int64_t wholeVotes(double votes) {
   return static_cast<int64_t>(std::floor(std::clamp(votes, -kLimit, kLimit)));
 }
 
-std::string text(const char* utf8) { return gbk::fromUtf8(utf8); }
+std::string adviceText(const char* utf8) { return gbk::fromUtf8(utf8); }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ std::string projectionAdvice(const VoteTrend& trend, int64_t nowMs) {
   const TrendSample& sample = samples[last];
   const int64_t msLeft = *sample.closingTime * 1000 - nowMs;
   if (msLeft <= 0) return closedText();
-  if (samples.size() < 2) return text("再跟踪一次即可估算");
+  if (samples.size() < 2) return adviceText("再跟踪一次即可估算");
   const std::optional<int64_t> rivalCount = rival(sample);
   if (!rivalCount) return {};
 
@@ -39,14 +39,14 @@ std::string projectionAdvice(const VoteTrend& trend, int64_t nowMs) {
   const int64_t other = projected(*rivalCount, trend.rivalPerMinute(last));
   if (!leads(sample)) {
     const int64_t shortfall = other - target + 1;
-    if (shortfall <= 0) return text("按当前速度，截止前可反超");
+    if (shortfall <= 0) return adviceText("按当前速度，截止前可反超");
     const int64_t perMinute = -wholeVotes(-double(shortfall) / minutes);  // rounded up
-    return text("按当前速度，截止时落后 ") + std::to_string(shortfall - 1) + text(" 票；需再加 ") +
-           std::to_string(shortfall) + text(" 票，约每分钟 ") + std::to_string(perMinute) + text(" 票");
+    return adviceText("按当前速度，截止时落后 ") + std::to_string(shortfall - 1) + adviceText(" 票；需再加 ") +
+           std::to_string(shortfall) + adviceText(" 票，约每分钟 ") + std::to_string(perMinute) + adviceText(" 票");
   }
   const int64_t margin = target - other;
-  if (margin > 0) return text("按当前速度，截止时领先 ") + std::to_string(margin) + text(" 票");
-  return text("按当前速度，截止前将被反超，需再加 ") + std::to_string(1 - margin) + text(" 票");
+  if (margin > 0) return adviceText("按当前速度，截止时领先 ") + std::to_string(margin) + adviceText(" 票");
+  return adviceText("按当前速度，截止前将被反超，需再加 ") + std::to_string(1 - margin) + adviceText(" 票");
 }
 
 }  // namespace analysis

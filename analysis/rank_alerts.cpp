@@ -8,7 +8,7 @@ namespace {
 
 constexpr int64_t kClosingAlertMs = 10 * 60000;
 
-std::string text(const char* utf8) { return gbk::fromUtf8(utf8); }
+std::string alertText(const char* utf8) { return gbk::fromUtf8(utf8); }
 
 }  // namespace
 
@@ -29,19 +29,20 @@ std::vector<std::string> RankAlerts::afterPass(const VoteTrend& trend, std::stri
   if (samples.size() >= 2) {
     const TrendSample& before = samples[samples.size() - 2];
     if (leads(before) && !leads(now)) {
-      alerts.push_back(target + text("：已不是组内最高票，落后 ") + std::to_string(gap(now)) + text(" 票"));
+      alerts.push_back(target + alertText("：已不是组内最高票，落后 ") + std::to_string(gap(now)) + alertText(" 票"));
     } else if (!leads(before) && leads(now)) {
-      alerts.push_back(target + text("：重新成为组内最高票"));
+      alerts.push_back(target + alertText("：重新成为组内最高票"));
     } else if (!leads(before) && now.rankInGroup > before.rankInGroup) {
-      alerts.push_back(target + text("：组内名次由第 ") + std::to_string(before.rankInGroup) + text(" 降到第 ") +
-                       std::to_string(now.rankInGroup));
+      alerts.push_back(target + alertText("：组内名次由第 ") + std::to_string(before.rankInGroup) +
+                       alertText(" 降到第 ") + std::to_string(now.rankInGroup));
     }
   }
   if (now.closingTime) {
     const int64_t msLeft = *now.closingTime * 1000 - nowMs;
     if (msLeft > 0 && msLeft <= kClosingAlertMs && closingAlerted_.insert(trend.link()).second) {
       const int64_t minutes = (msLeft + 59999) / 60000;  // 30 s left is still "1 分钟"
-      alerts.push_back(std::string(pollTitle) + text("：距截止还有 ") + std::to_string(minutes) + text(" 分钟"));
+      alerts.push_back(std::string(pollTitle) + alertText("：距截止还有 ") + std::to_string(minutes) +
+                       alertText(" 分钟"));
     }
   }
   return alerts;

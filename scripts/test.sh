@@ -33,8 +33,12 @@ slowest() {
       printf "%8.2f s  %s.%s\n", time, suite, name }' | sort -rn | awk 'NR <= 10' || true
 }
 
+# Each tree compiles its files eight to a unit (CMake's unity build): every unit
+# loads a precompiled header of 150-320 MB, which costs seconds by itself.
+unity=-DCMAKE_UNITY_BUILD=${TOLVARO_UNITY:-ON}
+
 stage "programs and their Debian package"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug "$unity"
 cmake --build build -j"$jobs" --target tolvaro tolvaro-sim tolvaro-cli
 (cd build && ctest --output-on-failure -R '^debian_package$')
 
@@ -42,7 +46,7 @@ stage "build and suite under ASan + UBSan"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_SANITIZE=ON
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_SANITIZE=ON "$unity"
 cmake --build build-asan -j"$jobs" --target tolvaro_tests
 # The slowest are listed also when a test failed: a time-out is one of them.
 suite=0
@@ -65,7 +69,7 @@ thread_tests+=':ConsoleTest.AddingVotes*:MainWindowTest.ClosingTheWindow*:HttpRe
 # These time the window's thread against a bound: they run after the others, alone.
 timed_tests='HttpResponsiveness.*:AnnouncementTest.ClosingWhileRetryingEndsAtOnce'
 stage "thread checks"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_TSAN=ON
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVARO_TSAN=ON "$unity"
 cmake --build build-tsan -j"$jobs" --target tolvaro_thread_tests
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
 reports=build-tsan/tests/reports

@@ -14,6 +14,9 @@
 #include "analysis/analysis_look.h"
 #include "analysis/target_dialog.h"
 
+// The tip a pass shows when it hands the vote-task form over.
+inline const QString kHandedOver = Q("已自动生成任务要求，只需要填写票数即可");
+
 class AnalysisTest : public ::testing::Test {
  protected:
   static Settings settingsOf(const sim::SimServer& server) {

@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString kHandedOver = Q("已自动生成任务要求，只需要填写票数即可");
-
 TEST_F(FollowTest, TheToggleIsVisibleInsideTheBoxAndCoversNoOtherControl) {
   form.show();
   ASSERT_TRUE(form.FollowCheck->isVisible());

@@ -5,8 +5,6 @@
 
 namespace {
 
-const QString kHandedOver = Q("已自动生成任务要求，只需要填写票数即可");
-
 class ReanalysisTest : public AnalysisTest {
  protected:
   ReanalysisTest() {

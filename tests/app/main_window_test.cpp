@@ -20,18 +20,9 @@
 #include "net/wait.h"
 #include "app/windows.h"
 #include "support/dialog_recorder.h"
+#include "support/offline_settings.h"
 
 namespace {
-
-// No server answers the announcement: the shell alone is under test.
-Settings offlineSettings() {
-  Settings settings = Settings::fromBuild();
-  settings.platformBase = "http://127.0.0.1:9";
-  settings.announcementUrl = "http://127.0.0.1:9/gg1.txt";
-  settings.tutorialVideoUrl = "http://127.0.0.1:9/video.html";
-  settings.connectTo.clear();
-  return settings;
-}
 
 class MainWindowTest : public ::testing::Test {
  protected:

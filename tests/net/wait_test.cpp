@@ -11,16 +11,9 @@
 #include "net/wait.h"
 #include "app/windows.h"
 #include "support/dialog_recorder.h"
+#include "support/offline_settings.h"
 
 namespace {
-
-Settings offlineSettings() {
-  Settings settings = Settings::fromBuild();
-  settings.platformBase = "http://127.0.0.1:9";
-  settings.announcementUrl = "http://127.0.0.1:9/gg1.txt";
-  settings.connectTo.clear();
-  return settings;
-}
 
 TEST(WindowWait, ReturnsAtOnceWhenTheConditionAlreadyHolds) {
   int checks = 0;
