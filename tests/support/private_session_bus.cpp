@@ -4,6 +4,8 @@
 #include <QThread>
 #include <csignal>
 
+#include <sys/prctl.h>
+
 namespace {
 
 constexpr const char* kAddressVariable = "DBUS_SESSION_BUS_ADDRESS";
@@ -50,6 +52,9 @@ PrivateSessionBus::PrivateSessionBus(Kind kind)
   }
   daemon_.setProcessChannelMode(QProcess::SeparateChannels);
   daemon_.setStandardErrorFile(QProcess::nullDevice());  // it reports each message its policy drops
+  // A test process that dies (a sanitizer's halt, a kill) never reaches the
+  // destructor: the kernel then ends the daemon with it.
+  daemon_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   daemon_.start("dbus-daemon", arguments);
   if (!daemon_.waitForStarted(10000)) return;
   while (!daemon_.canReadLine())
