@@ -35,13 +35,11 @@ TEST_P(AlertDeliveryTest, TheWindowNeverWaitsAndTheAlertEndsSomewhere) {
   QObject::connect(form.Notifier, &DesktopNotifier::answered, [&](const QString&, AlertOutcome o) { outcome = o; });
   // libdbus gives up on a Hello after 25 s.
   EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 40000));
-  const double longestGapMs = probe.longestMs();
-  const int gapsOver30Ms = probe.gapsOver30Ms();
-  const bool neverWaited = probe.neverWaited();
+  const ::testing::AssertionResult neverWaited = probe.neverWaited();
   const QString err = QString::fromUtf8(testing::internal::GetCapturedStderr());
 
   EXPECT_EQ(outcome, c.outcome);
-  EXPECT_TRUE(neverWaited) << "longest gap " << longestGapMs << " ms, " << gapsOver30Ms << " over 30 ms";
+  EXPECT_TRUE(neverWaited);
   EXPECT_EQ(form.TrayIcon, nullptr);  // no tray here: offscreen
   if (c.outcome == AlertOutcome::Delivered) {
     EXPECT_EQ(bus->notifications().bodies(), QStringList{body});

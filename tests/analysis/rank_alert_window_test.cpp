@@ -73,15 +73,11 @@ TEST_F(RankAlertWindowTest, AFollowGoesOnWhileTheSessionBusNeverAnswers) {
   ASSERT_TRUE(bus.started());
   servePoll(200, 150);
   std::optional<EventGapProbe> probe;
-  double longestGapMs = 0;
-  int gapsOver30Ms = 0;
-  bool neverWaited = false;
+  ::testing::AssertionResult neverWaited = ::testing::AssertionFailure() << "the fourth pass never came";
   onEachWait([&](int pass) {
     if (pass == 1) servePoll(200, 250);  // the lead is lost: an alert goes out
     if (pass == 2) probe.emplace();      // from the wait after the alert on
     if (pass == 4) {
-      longestGapMs = probe->longestMs();
-      gapsOver30Ms = probe->gapsOver30Ms();
       neverWaited = probe->neverWaited();
       form.CheckBox1->setChecked(false);
     }
@@ -93,7 +89,7 @@ TEST_F(RankAlertWindowTest, AFollowGoesOnWhileTheSessionBusNeverAnswers) {
   EXPECT_EQ(form.Trend.samples().size(), 4u);
   ASSERT_NE(form.Notifier, nullptr);
   EXPECT_EQ(form.Notifier->pending(), 1);  // still held by the bus
-  EXPECT_TRUE(neverWaited) << "longest gap " << longestGapMs << " ms, " << gapsOver30Ms << " over 30 ms";
+  EXPECT_TRUE(neverWaited);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
 class EventGapProbe {
  public:
   EventGapProbe() {
@@ -21,8 +23,13 @@ class EventGapProbe {
   int gapsOver30Ms() const { return over30_; }
   // The window never waited: no gap over 30 ms but for one lone gap under 100 ms,
   // as a virtual machine's host may take the processor for that long at any time.
-  // A wait on the bus (2 s, 25 s) or a slow step each pass fails it.
-  bool neverWaited() const { return over30_ <= 1 && longestMs() < 100; }
+  // A wait on the bus (2 s, 25 s) or a slow step each pass fails it. The
+  // figures go with the verdict, so that it can be taken while the probe runs.
+  ::testing::AssertionResult neverWaited() const {
+    const double longest = longestMs();
+    return (over30_ <= 1 && longest < 100 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure())
+           << "longest gap " << longest << " ms, " << over30_ << " over 30 ms";
+  }
 
  private:
   void tick() {
