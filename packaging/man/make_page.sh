@@ -9,7 +9,7 @@ program=$1 include=$2 version=$3 output=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 (cd "$scratch" && env -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME='~' \
-   help2man --locale=C.UTF-8 --no-info --version-string="$version" --include="$include" \
+   "${HELP2MAN:-help2man}" --locale=C.UTF-8 --no-info --version-string="$version" --include="$include" \
             --output="$scratch/page.1" "$program")
 gzip -9n -c "$scratch/page.1" >"$output.tmp"
 mv "$output.tmp" "$output"
