@@ -17,6 +17,9 @@ packages+=(ccache)
 packages+=(xvfb x11vnc dpkg-dev file desktop-file-utils)
 # The desktop-alert tests start a private session bus of their own.
 packages+=(dbus-daemon)
+# The package's manual pages (help2man) and its checks: lintian, the AppStream
+# validator, man and lexgrog on the pages, col to read them as text.
+packages+=(help2man lintian appstream man-db bsdextrautils)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
