@@ -4,12 +4,13 @@
 #include <QThread>
 #include <cstdio>
 
+#include "notify/alerts_in_order.h"
 #include "notify/notify_caller.h"
 
 DesktopNotifier::DesktopNotifier(QObject* parent) : DesktopNotifier(Options(), parent) {}
 
 DesktopNotifier::DesktopNotifier(Options options, QObject* parent)
-    : QObject(parent), thread_(new QThread), caller_(new NotifyCaller(options)) {
+    : QObject(parent), thread_(new QThread), caller_(new NotifyCaller(options)), alerts_(new AlertsInOrder) {
   thread_->setObjectName("desktop notifications");
   caller_->moveToThread(thread_);
   connect(thread_, &QThread::finished, caller_, &QObject::deleteLater);
@@ -33,30 +34,24 @@ DesktopNotifier::~DesktopNotifier() {
   if (thread_->isFinished()) delete thread_;
 }
 
+int DesktopNotifier::pending() const { return alerts_->size(); }
+
 void DesktopNotifier::send(const QString& body) {
-  const uint64_t id = nextId_++;
-  alerts_.push_back({id, body, std::nullopt});
+  const uint64_t id = alerts_->add(body);
   QMetaObject::invokeMethod(
       caller_, [caller = caller_, id, body] { caller->call(id, body); }, Qt::QueuedConnection);
 }
 
 void DesktopNotifier::takeAnswer(uint64_t id, AlertOutcome outcome) {
-  for (Alert& alert : alerts_)
-    if (alert.id == id) alert.outcome = outcome;
-  // Answers go out in the order the alerts were sent: a quick one waits for those before it.
-  while (!alerts_.empty() && alerts_.front().outcome) {
-    const Alert done = alerts_.front();
-    alerts_.pop_front();
-    emit answered(done.body, *done.outcome);
-  }
+  // A quick answer waits for those of the alerts before it.
+  for (const AlertsInOrder::Answered& done : alerts_->answer(id, outcome)) emit answered(done.body, done.outcome);
 }
 
 void DesktopNotifier::abandonPending() {
-  for (const Alert& alert : alerts_) {
-    const AlertOutcome outcome = alert.outcome.value_or(AlertOutcome::Unanswered);
-    if (outcome != AlertOutcome::Delivered) logUndeliveredAlert(alert.body, outcome);
+  for (const auto& [body, outcome] : alerts_->takeAll()) {
+    const AlertOutcome said = outcome.value_or(AlertOutcome::Unanswered);
+    if (said != AlertOutcome::Delivered) logUndeliveredAlert(body, said);
   }
-  alerts_.clear();
 }
 
 void logUndeliveredAlert(const QString& body, AlertOutcome outcome) {

@@ -7,12 +7,12 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <optional>
+#include <memory>
 
 class QThread;
 class NotifyCaller;
+class AlertsInOrder;
 
 // Where an alert went.
 enum class AlertOutcome {
@@ -47,7 +47,7 @@ class DesktopNotifier : public QObject {
 
   void send(const QString& body);
   // Alerts sent whose outcome has not come back yet.
-  int pending() const { return int(alerts_.size()); }
+  int pending() const;
   // Gives up on the alerts still out: each that the desktop has not been seen
   // to take gets its line on stderr now, and no `answered` follows for it.
   void abandonPending();
@@ -56,17 +56,11 @@ class DesktopNotifier : public QObject {
   void answered(const QString& body, AlertOutcome outcome);
 
  private:
-  struct Alert {
-    uint64_t id;
-    QString body;
-    std::optional<AlertOutcome> outcome;  // come back, held while an earlier one is out
-  };
   void takeAnswer(uint64_t id, AlertOutcome outcome);
 
   QThread* thread_;
   NotifyCaller* caller_;
-  std::deque<Alert> alerts_;  // in the order sent
-  uint64_t nextId_ = 0;
+  std::unique_ptr<AlertsInOrder> alerts_;
 };
 
 // The line on stderr for an alert that neither the desktop nor the tray took,
