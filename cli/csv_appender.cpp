@@ -12,7 +12,7 @@ namespace cli {
 
 namespace {
 
-off_t sizeOf(int fd) {
+off_t fileSizeOf(int fd) {
   struct stat info {};
   return ::fstat(fd, &info) == 0 ? info.st_size : -1;
 }
@@ -58,10 +58,10 @@ bool CsvAppender::open(const QString& path) {
   return true;
 }
 
-bool CsvAppender::empty() const { return !regular_ || sizeOf(fd_) == 0; }
+bool CsvAppender::empty() const { return !regular_ || fileSizeOf(fd_) == 0; }
 
 bool CsvAppender::append(std::string_view rows) {
-  const off_t before = regular_ ? sizeOf(fd_) : -1;
+  const off_t before = regular_ ? fileSizeOf(fd_) : -1;
   for (size_t written = 0; written < rows.size();) {
     const ssize_t n = ::write(fd_, rows.data() + written, rows.size() - written);
     if (n > 0) {

@@ -7,10 +7,10 @@
 
 namespace {
 
-using Answered = std::vector<std::pair<QString, AlertOutcome>>;
+using BodiesAndOutcomes = std::vector<std::pair<QString, AlertOutcome>>;
 
-Answered plain(const std::vector<AlertsInOrder::Answered>& answered) {
-  Answered out;
+BodiesAndOutcomes bodiesAndOutcomes(const std::vector<AlertsInOrder::Answered>& answered) {
+  BodiesAndOutcomes out;
   for (const auto& one : answered) out.emplace_back(one.body, one.outcome);
   return out;
 }
@@ -20,26 +20,27 @@ TEST(AlertsInOrder, ALaterAnswerWaitsForTheEarlierOnes) {
   const uint64_t first = alerts.add("first");
   const uint64_t second = alerts.add("second");
   const uint64_t third = alerts.add("third");
-  EXPECT_EQ(plain(alerts.answer(third, AlertOutcome::NoBus)), Answered{});
-  EXPECT_EQ(plain(alerts.answer(second, AlertOutcome::NoBus)), Answered{});
+  EXPECT_EQ(bodiesAndOutcomes(alerts.answer(third, AlertOutcome::NoBus)), BodiesAndOutcomes{});
+  EXPECT_EQ(bodiesAndOutcomes(alerts.answer(second, AlertOutcome::NoBus)), BodiesAndOutcomes{});
   EXPECT_EQ(alerts.size(), 3);
-  EXPECT_EQ(plain(alerts.answer(first, AlertOutcome::Delivered)),
-            (Answered{{"first", AlertOutcome::Delivered}, {"second", AlertOutcome::NoBus}, {"third", AlertOutcome::NoBus}}));
+  EXPECT_EQ(bodiesAndOutcomes(alerts.answer(first, AlertOutcome::Delivered)),
+            (BodiesAndOutcomes{
+                {"first", AlertOutcome::Delivered}, {"second", AlertOutcome::NoBus}, {"third", AlertOutcome::NoBus}}));
   EXPECT_EQ(alerts.size(), 0);
 
   // The same body twice is two alerts.
   const uint64_t again = alerts.add("first");
   const uint64_t twice = alerts.add("first");
-  EXPECT_EQ(plain(alerts.answer(twice, AlertOutcome::NotTaken)), Answered{});
-  EXPECT_EQ(plain(alerts.answer(again, AlertOutcome::Delivered)),
-            (Answered{{"first", AlertOutcome::Delivered}, {"first", AlertOutcome::NotTaken}}));
+  EXPECT_EQ(bodiesAndOutcomes(alerts.answer(twice, AlertOutcome::NotTaken)), BodiesAndOutcomes{});
+  EXPECT_EQ(bodiesAndOutcomes(alerts.answer(again, AlertOutcome::Delivered)),
+            (BodiesAndOutcomes{{"first", AlertOutcome::Delivered}, {"first", AlertOutcome::NotTaken}}));
 }
 
 TEST(AlertsInOrder, TakingAllGivesTheHeldOutcomesAndEmptiesIt) {
   AlertsInOrder alerts;
   alerts.add("out");
   const uint64_t held = alerts.add("held");
-  EXPECT_EQ(plain(alerts.answer(held, AlertOutcome::NoBus)), Answered{});
+  EXPECT_EQ(bodiesAndOutcomes(alerts.answer(held, AlertOutcome::NoBus)), BodiesAndOutcomes{});
   const auto all = alerts.takeAll();
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].first, "out");

@@ -101,8 +101,8 @@ TEST(DesktopNotification, ABusThatComesUpAfterAFailureIsUsedAtTheFirstAlertAfter
   qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
 }
 
-// A bus that goes away while an alert waits for the service's late answer: the
-// later alerts fail at once, yet their answers come after the earlier one's.
+// A bus that goes away while an alert waits for the service's late answer:
+// each alert gets one answer, none delivered, in the order they were sent.
 TEST(DesktopNotification, AnswersKeepTheOrderOfTheAlertsWhenTheBusGoesAway) {
   PrivateSessionBus bus;
   ASSERT_TRUE(bus.started());
