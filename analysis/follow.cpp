@@ -59,7 +59,9 @@ void TForm1::SendRankAlerts(const std::vector<std::string>& texts) {
       continue;
     }
     if (!Notifier) {
-      Notifier = new DesktopNotifier(this);
+      DesktopNotifier::Options options;
+      options.trayAvailable = TrayCheck ? TrayCheck : [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+      Notifier = new DesktopNotifier(options, this);
       connect(Notifier, &DesktopNotifier::answered, this, &TForm1::AlertAnswered);
     }
     Notifier->send(body);
@@ -68,9 +70,7 @@ void TForm1::SendRankAlerts(const std::vector<std::string>& texts) {
 
 void TForm1::AlertAnswered(const QString& body, AlertOutcome outcome) {
   if (outcome == AlertOutcome::Delivered) return;
-  // The tray check talks to the session bus on this thread: only a bus that answered is asked.
-  if (outcome == AlertOutcome::NotTaken && !TrayAvailable) TrayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-  if (outcome != AlertOutcome::NotTaken || !*TrayAvailable) {
+  if (outcome != AlertOutcome::ForTray) {
     logUndeliveredAlert(body, outcome);
     return;
   }

@@ -16,7 +16,10 @@ void TForm1::TrendButtonClick() {
   }
   TrendForm->setRepeatSeconds(RepeatSeconds());
   ShowCloseCountdown();
+  // An open window is drawn afresh: a click is how one asks to see the latest.
+  if (TrendForm->isVisible()) TrendForm->refresh();
   TrendForm->show();
+  if (TrendForm->isMinimized()) TrendForm->setWindowState(TrendForm->windowState() & ~Qt::WindowMinimized);
   TrendForm->raise();
   TrendForm->activateWindow();
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -142,7 +143,7 @@ TrendWindow::TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWi
   connect(SavePngButton, &QPushButton::clicked, this, &TrendWindow::savePng);
   // A wider plot has room for more detail, a narrower one for less.
   connect(chart_, &QChart::plotAreaChanged, this, [this] {
-    if (thinnedTo_ && isVisible() && plotColumns() != thinnedTo_) refresh();
+    if (thinnedTo_ && canBeSeen() && plotColumns() != thinnedTo_) refresh();
   });
 }
 
@@ -153,6 +154,12 @@ TrendWindow::~TrendWindow() { disconnect(chart_, nullptr, this, nullptr); }
 void TrendWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (stale_) refresh();
+}
+
+void TrendWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Restored from the task bar: what came meanwhile is drawn now.
+  if (event->type() == QEvent::WindowStateChange && stale_ && canBeSeen()) refresh();
 }
 
 // Two pixels a column: at most about two points a pixel, and still every column's extremes.
@@ -171,6 +178,8 @@ void TrendWindow::followHistory() {
   for (size_t i = drawn_.samples; i < samples.size(); ++i) {
     const analysis::TrendSample& sample = samples[i];
     const double time = double(sample.timeMs);
+    drawn_.timeLow = i == 0 ? sample.timeMs : std::min(drawn_.timeLow, sample.timeMs);
+    drawn_.timeHigh = i == 0 ? sample.timeMs : std::max(drawn_.timeHigh, sample.timeMs);
     const double difference = double(analysis::gap(sample));
     votes.append({time, double(sample.votes)});
     gap.append({time, difference});
@@ -190,8 +199,9 @@ void TrendWindow::followHistory() {
 }
 
 void TrendWindow::refresh() {
-  // A week of passes takes longer to draw than to follow: a hidden chart waits until it is shown.
-  stale_ = !isVisible();
+  // A week of passes takes longer to draw than to follow: a chart that cannot
+  // be seen waits until it is shown or restored.
+  stale_ = !canBeSeen();
   if (stale_) return;
   followHistory();
   const std::vector<analysis::TrendSample>& samples = trend_.samples();
@@ -206,8 +216,8 @@ void TrendWindow::refresh() {
   }
 
   // One pass still gets a minute of axis around it.
-  const qint64 first = samples.front().timeMs;
-  const qint64 last = samples.back().timeMs;
+  const qint64 first = drawn_.timeLow;
+  const qint64 last = drawn_.timeHigh;
   const qint64 margin = first == last ? 30000 : 0;
   timeAxis_->setFormat(QString::fromStdString(analysis::timeAxisFormat(first, last)));
   timeAxis_->setRange(QDateTime::fromMSecsSinceEpoch(first - margin), QDateTime::fromMSecsSinceEpoch(last + margin));

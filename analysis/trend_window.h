@@ -22,8 +22,9 @@ class VoteTrend;
 // The vote trend of the analysis: the target's count against its rival in the
 // group (the leader, or the runner-up while the target leads), the gap and the
 // votes per minute, with the countdown and the projection to the close.
-// Non-modal; while shown it follows the history it is given whenever refresh()
-// is called, and a hidden one catches up when it is shown again.
+// Non-modal; while it can be seen it follows the history it is given whenever
+// refresh() is called, and a hidden or minimized one catches up when it is
+// shown or restored.
 class TrendWindow : public QWidget {
   Q_OBJECT
 
@@ -32,7 +33,7 @@ class TrendWindow : public QWidget {
   ~TrendWindow() override;
 
   // Redraws the chart, the summary and the advice from the history; while the
-  // window is hidden it only marks them stale.
+  // window cannot be seen (hidden, minimized) it only marks them stale.
   void refresh();
   // The interval the empty chart's hint names.
   void setRepeatSeconds(int seconds);
@@ -55,8 +56,10 @@ class TrendWindow : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  bool canBeSeen() const { return isVisible() && !isMinimized(); }
   // Reads the passes since the last refresh into drawn_.
   void followHistory();
   // The columns a series is thinned to, from the plot's width.
@@ -86,7 +89,9 @@ class TrendWindow : public QWidget {
     size_t samples = 0;
     std::array<analysis::GrowingLine, 4> lines;  // votes, rival, gap, rate
     double countLow = 0, countHigh = 0, rateLow = 0, rateHigh = 0;
+    // A clock stepped back (NTP, by hand) puts a pass before earlier ones: the axis spans them all.
+    int64_t timeLow = 0, timeHigh = 0;
   } drawn_;
-  bool stale_ = true;  // passes came while the window was hidden
+  bool stale_ = true;  // passes came while the window could not be seen
   int thinnedTo_ = 0;  // the columns the series were thinned to; 0 while all are drawn
 };

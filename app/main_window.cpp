@@ -170,6 +170,8 @@ void TForm1::runGuarded(const std::function<void()>& handler) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
+  // The program ends at once: alerts still on their way are said on stderr, none dropped silently.
+  if (Notifier) Notifier->abandonPending();
   emit closed();
 }
 

@@ -225,9 +225,9 @@ class TForm1 : public QMainWindow {
   QCheckBox* FollowCheck = nullptr;
   QLabel* CloseCountdown = nullptr;
   QSystemTrayIcon* TrayIcon = nullptr;  // made for the first alert that the desktop's service did not take
-  // Asked once, and only of a bus known to answer: Qt's tray check connects to
-  // the session bus on the window's thread.
-  std::optional<bool> TrayAvailable;
+  // Whether the desktop has a tray. It talks to the session bus, so the
+  // notifier asks it on its own thread, once. Tests put a recorder here.
+  std::function<bool()> TrayCheck;
 
   // Window shell.
   static constexpr int kTaskConsolePage = 3;  // index of TabSheet6 in PageControl1

@@ -13,11 +13,13 @@ namespace cli {
 
 namespace {
 
-PassResult failed(int exitCode, const std::string& message, const std::string& failedUrl = {}) {
+PassResult failed(int exitCode, const std::string& message, const std::string& failedUrl = {},
+                  bool passing = false) {
   PassResult result;
   result.exitCode = exitCode;
   result.message = message;
   result.failedUrl = failedUrl;
+  result.passing = passing;
   return result;
 }
 
@@ -36,7 +38,7 @@ PassResult analyseLink(const std::string& pasted, const std::string& target, con
   }
 
   const analysis::ArticleFetch article = analysis::fetchArticle(link, settings, shortLinkFailure);
-  if (article.failed) return failed(kFetchFailed, msg::ArticleFetchFailed(), article.link);
+  if (article.failed) return failed(kFetchFailed, msg::ArticleFetchFailed(), article.link, article.passing);
   if (!analysis::carriesOfficialPoll(article.page)) {
     const bool official = text::contains(analysis::linkPrefix(link), settings.officialHost);
     return failed(kNoOfficialPoll, official ? msg::ArticleWithoutPoll() : msg::ThirdPartyPoll());
@@ -46,8 +48,8 @@ PassResult analyseLink(const std::string& pasted, const std::string& target, con
   std::string page;
   try {
     page = analysis::fetchPollPage(votePageUrl, settings);
-  } catch (const std::exception&) {
-    return failed(kFetchFailed, msg::PollFetchFailed(), votePageUrl);
+  } catch (const std::exception& failure) {
+    return failed(kFetchFailed, msg::PollFetchFailed(), votePageUrl, analysis::isPassingFailure(failure.what()));
   }
   // The window's worker hands a failure over as this marker, so a page that carries it fails there too.
   if (text::contains(page, msg::PollFetchError())) return failed(kFetchFailed, msg::PollFetchFailed(), votePageUrl);

@@ -27,6 +27,7 @@ struct PassResult {
   int exitCode = kParsed;
   std::string message;  // GBK; the window's message when the pass failed
   std::string failedUrl;  // the address whose fetch failed
+  bool passing = false;   // a failed fetch that may pass (see isPassingFailure): worth another try
   analysis::PollInfo poll;
   std::vector<std::string> captions;  // of poll.options
   analysis::TargetRanks ranks;

@@ -1,8 +1,7 @@
 #include "cli/watch.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -16,6 +15,7 @@
 #include "analysis/projection.h"
 #include "analysis/rank_alerts.h"
 #include "analysis/vote_trend.h"
+#include "cli/csv_appender.h"
 #include "cli/failure_report.h"
 #include "cli/pass.h"
 #include "net/gbk.h"
@@ -27,7 +27,8 @@ namespace cli {
 
 namespace {
 
-// A failed fetch is tried again after each of these waits before the watch gives up.
+// A fetch that failed in a way that may pass is tried again after each of
+// these waits before the watch gives up, as the window's follow does.
 constexpr int kRetryWaitSeconds[] = {2, 4, 8};
 
 // Set by the signal handler, read by the pass's waits: lock-free, so the handler may write it.
@@ -65,6 +66,8 @@ std::optional<PassResult> passUnlessInterrupted(const WatchOptions& options, con
   std::future<PassResult> result = task.get_future();
   std::thread worker(std::move(task));
   while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+    // A desktop alert's answer comes through this thread's events, also while a fetch is held.
+    QCoreApplication::processEvents();
     if (interrupted) {
       // A held fetch cannot be stopped: the caller ends the process without it.
       worker.detach();
@@ -81,7 +84,7 @@ std::optional<PassResult> passUnlessInterrupted(const WatchOptions& options, con
 std::optional<PassResult> passWithRetries(const WatchOptions& options, const Settings& settings) {
   for (size_t retry = 0;; ++retry) {
     std::optional<PassResult> pass = passUnlessInterrupted(options, settings);
-    if (!pass || pass->exitCode != kFetchFailed || retry == std::size(kRetryWaitSeconds)) return pass;
+    if (!pass || !pass->passing || retry == std::size(kRetryWaitSeconds)) return pass;
     printLine("第 " + std::to_string(retry + 1) + " 次重试…");
     waitSeconds(kRetryWaitSeconds[retry]);
     if (interrupted) return std::nullopt;
@@ -104,14 +107,6 @@ std::string lineOf(const analysis::VoteTrend& trend, int64_t nowMs) {
   return line;
 }
 
-// Writes and flushes `text`, so that an interrupted watch loses no row; false
-// with a one-line reason on stderr when the file took less.
-bool appendCsv(QFile& csv, const std::string& text) {
-  if (csv.write(text.data(), qint64(text.size())) == qint64(text.size()) && csv.flush()) return true;
-  std::fprintf(stderr, "%s: %s\n", qPrintable(csv.fileName()), qPrintable(csv.errorString()));
-  return false;
-}
-
 // Ends the process now, every line and row written: neither a fetch's thread
 // nor a notification held by a bus that never answers can be stopped, and
 // exit handlers would wait for them.
@@ -123,16 +118,10 @@ bool appendCsv(QFile& csv, const std::string& text) {
 }  // namespace
 
 int watch(const WatchOptions& options, const Settings& settings) {
-  QFile csv(options.csvPath);
+  CsvAppender csv;
   if (!options.csvPath.isEmpty()) {
-    // Appending seeks to the end, which a device or a pipe (/dev/full, a FIFO) has not.
-    const QFileInfo info(options.csvPath);
-    const bool file = info.isFile() || !info.exists();
-    if (!csv.open(file ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly)) {
-      std::fprintf(stderr, "%s: %s\n", qPrintable(options.csvPath), qPrintable(csv.errorString()));
-      return kUsage;
-    }
-    if (csv.size() == 0 && !appendCsv(csv, analysis::trendCsvHeader())) return kCsvUnwritable;
+    if (!csv.open(options.csvPath)) return kUsage;
+    if (csv.empty() && !csv.append(analysis::trendCsvHeader())) return kCsvUnwritable;
   }
   endOnInterrupt();
 
@@ -143,9 +132,17 @@ int watch(const WatchOptions& options, const Settings& settings) {
       if (outcome != AlertOutcome::Delivered) logUndeliveredAlert(body, outcome);
     });
   }
-  // An alert still on its way may be held by a bus that never answers; the watch does not wait for it.
-  const auto finish = [&desktop](int code) {
-    if (desktop && desktop->pending() > 0) endNow(code);
+  // An alert still on its way may be held by a bus that never answers; the
+  // watch does not wait for it, but says it on stderr.
+  const auto abandonAlerts = [&desktop] {
+    if (!desktop) return false;
+    QCoreApplication::processEvents();  // answers that have come are taken first
+    const bool pending = desktop->pending() > 0;
+    desktop->abandonPending();
+    return pending;
+  };
+  const auto finish = [&abandonAlerts](int code) {
+    if (abandonAlerts()) endNow(code);
     return code;
   };
 
@@ -154,7 +151,10 @@ int watch(const WatchOptions& options, const Settings& settings) {
   const std::string target = text::trimmed(options.target);
   while (!interrupted) {
     const std::optional<PassResult> pass = passWithRetries(options, settings);
-    if (!pass) endNow(kParsed);
+    if (!pass) {
+      abandonAlerts();
+      endNow(kParsed);
+    }
     if (pass->exitCode != kParsed) {
       reportFailure(*pass, settings);
       return finish(pass->exitCode);
@@ -166,7 +166,7 @@ int watch(const WatchOptions& options, const Settings& settings) {
       trend.record(options.link, target, analysis::trendSample(nowMs, pass->poll, pass->ranks));
       printLine(lineOf(trend, nowMs));
       // Each row reaches the file at once: an interrupted watch loses none.
-      if (csv.isOpen() && !appendCsv(csv, analysis::trendCsvRow(trend, trend.samples().size() - 1)))
+      if (csv.isOpen() && !csv.append(analysis::trendCsvRow(trend, trend.samples().size() - 1)))
         return finish(kCsvUnwritable);
       for (const std::string& alert : alerts.afterPass(trend, pass->poll.title, nowMs)) {
         printLine("提醒: " + gbk::toUtf8(alert));

@@ -1,7 +1,8 @@
 #pragma once
 // `watch`: the analysis repeated at an interval, one line and one CSV row per
 // pass, until SIGINT or SIGTERM (exit 0) or a failed pass (its message and exit
-// code); a failed fetch is tried again three times first.
+// code); a fetch that failed in a way that may pass (no answer, a refused
+// connection, a 5xx answer) is tried again three times first.
 #include <QString>
 #include <string>
 

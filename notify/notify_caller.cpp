@@ -12,17 +12,14 @@ namespace {
 constexpr int kShownMs = 10000;
 // A service that answers within this counts as having shown the alert.
 constexpr int kAnswerWithinMs = 25000;
-// A bus that failed is not tried again sooner: each attempt on a bus that
-// accepts the socket but never answers holds this thread for 25 s.
-constexpr std::chrono::seconds kRetryBusAfter{60};
 
 }  // namespace
 
 NotifyCaller::~NotifyCaller() { drop(); }
 
-void NotifyCaller::call(const QString& body) {
+void NotifyCaller::call(uint64_t id, const QString& body) {
   if (!connected()) {
-    emit answered(body, AlertOutcome::NoBus);
+    emit answered(id, AlertOutcome::NoBus);
     return;
   }
   QDBusMessage notify = QDBusMessage::createMethodCall(
@@ -30,16 +27,22 @@ void NotifyCaller::call(const QString& body) {
   notify << QString("Tolvaro") << 0u << QString() << QString::fromUtf8("Tolvaro 排名提醒") << body << QStringList()
          << QVariantMap() << kShownMs;
   auto* watcher = new QDBusPendingCallWatcher(QDBusConnection(connection_).asyncCall(notify, kAnswerWithinMs), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, body](QDBusPendingCallWatcher* call) {
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, id](QDBusPendingCallWatcher* call) {
     call->deleteLater();
     if (!call->isError()) {
-      emit answered(body, AlertOutcome::Delivered);
+      emit answered(id, AlertOutcome::Delivered);
       return;
     }
     const bool busGone = !QDBusConnection(connection_).isConnected();
     if (busGone) drop();
-    emit answered(body, busGone ? AlertOutcome::NoBus : AlertOutcome::NotTaken);
+    emit answered(id, busGone ? AlertOutcome::NoBus : notTaken());
   });
+}
+
+AlertOutcome NotifyCaller::notTaken() {
+  if (!options_.trayAvailable) return AlertOutcome::NotTaken;
+  if (!tray_) tray_ = options_.trayAvailable();
+  return *tray_ ? AlertOutcome::ForTray : AlertOutcome::NotTaken;
 }
 
 bool NotifyCaller::connected() {
@@ -48,7 +51,7 @@ bool NotifyCaller::connected() {
     drop();
   }
   const auto now = std::chrono::steady_clock::now();
-  if (lastAttempt_ && now - *lastAttempt_ < kRetryBusAfter) return false;
+  if (lastAttempt_ && now - *lastAttempt_ < options_.busRetryPeriod) return false;
   lastAttempt_ = now;
   // A connection by bus type, not by address: when the bus never answers Hello,
   // Qt drops a connection made by address without closing it, and libdbus aborts.

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "notify/desktop_notification.h"
@@ -12,21 +14,27 @@ class NotifyCaller : public QObject {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
+  explicit NotifyCaller(const DesktopNotifier::Options& options) : options_(options) {}
   ~NotifyCaller() override;
 
  public slots:
-  void call(const QString& body);
+  void call(uint64_t id, const QString& body);
 
  signals:
-  void answered(const QString& body, AlertOutcome outcome);
+  // Possibly out of the order of the calls: a failed connection answers at
+  // once while an earlier call still waits for the service.
+  void answered(uint64_t id, AlertOutcome outcome);
 
  private:
   // The bus, connected now or after at most one attempt; false when there is none.
   bool connected();
   void drop();
+  // NotTaken, or ForTray when the desktop has a tray (asked once).
+  AlertOutcome notTaken();
 
+  const DesktopNotifier::Options options_;
   QString connection_;  // the name of a connection that worked, else empty
   int attempts_ = 0;
   std::optional<std::chrono::steady_clock::time_point> lastAttempt_;
+  std::optional<bool> tray_;
 };

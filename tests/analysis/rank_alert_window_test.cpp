@@ -2,6 +2,9 @@
 // same link and target reaches the desktop once, in order, as a Notify call on
 // a private session bus; an unchanged pass sends nothing, and the trend
 // window's AlertCheck silences them.
+#include <QThread>
+#include <atomic>
+
 #include "analysis/trend_window.h"
 #include "follow_fixture.h"
 #include "support/event_gap_probe.h"
@@ -63,6 +66,52 @@ TEST_F(RankAlertWindowTest, TheTrendWindowsAlertCheckSilencesThem) {
   QTest::mouseClick(form.TrendForm->AlertCheck, Qt::LeftButton);
   passWith(300, 250);
   EXPECT_EQ(sent, QStringList{Q("[第1项] 甲：重新成为组内最高票")});
+}
+
+// A desktop whose bus works but runs no notification service: the tray is
+// asked whether it can show the alerts, once, and never on the window's thread
+// (Qt's check talks to the bus); without a tray each alert is a line on stderr.
+TEST_F(RankAlertWindowTest, TheTrayIsAskedOnceAndNeverOnTheWindowsThread) {
+  PrivateSessionBus bus;  // without the service
+  ASSERT_TRUE(bus.started());
+  std::atomic<int> asked{0};
+  std::atomic<bool> onWindowsThread{false};
+  form.TrayCheck = [&] {
+    ++asked;
+    if (QThread::currentThread() == form.thread()) onWindowsThread = true;
+    return false;
+  };
+  testing::internal::CaptureStderr();
+  passWith(200, 150);
+  passWith(200, 250);  // lost
+  passWith(300, 250);  // regained
+  ASSERT_NE(form.Notifier, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.Notifier->pending() == 0; }, 60000));
+  const QString err = QString::fromUtf8(testing::internal::GetCapturedStderr());
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(onWindowsThread);
+  EXPECT_EQ(form.TrayIcon, nullptr);
+  EXPECT_TRUE(err.contains(Q("提醒未送达桌面（通知服务未接收）：[第1项] 甲：已不是组内最高票，落后 50 票\n")))
+      << err.toStdString();
+  EXPECT_TRUE(err.contains(Q("提醒未送达桌面（通知服务未接收）：[第1项] 甲：重新成为组内最高票\n"))) << err.toStdString();
+}
+
+// Closing the window ends the program at once: an alert still waiting for the
+// service's answer is said on stderr first.
+TEST_F(RankAlertWindowTest, AnAlertStillOutWhenTheWindowClosesGetsItsLine) {
+  PrivateSessionBus bus;
+  ASSERT_TRUE(bus.started());
+  ASSERT_TRUE(bus.serveNotifications());
+  bus.notifications().answerAfterMs(5000);
+  passWith(200, 150);
+  passWith(200, 250);  // lost
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bus.notifications().bodies().size() == 1; }, 10000));
+  testing::internal::CaptureStderr();
+  form.close();
+  const QString err = QString::fromUtf8(testing::internal::GetCapturedStderr());
+  EXPECT_TRUE(err.endsWith(Q("提醒未送达桌面（未等到桌面答复）：[第1项] 甲：已不是组内最高票，落后 50 票\n")))
+      << err.toStdString();
+  EXPECT_EQ(form.Notifier->pending(), 0);
 }
 
 // A follow of days on a desktop whose session bus accepts the socket and never

@@ -50,7 +50,7 @@ class TrendChartTest : public testing::Test {
   TrendWindow window{trend, dialogs};
 };
 
-TEST_F(TrendChartTest, AHiddenWindowDrawsNothingUntilItIsShown) {
+TEST_F(TrendChartTest, AWindowThatCannotBeSeenDrawsNothingUntilItIsShownOrRestored) {
   record(2);
   window.refresh();
   EXPECT_EQ(series("我的票数")->count(), 0);
@@ -64,6 +64,33 @@ TEST_F(TrendChartTest, AHiddenWindowDrawsNothingUntilItIsShown) {
   window.show();
   EXPECT_EQ(series("我的票数")->count(), 3);
   EXPECT_TRUE(window.Summary->text().startsWith(QString::fromUtf8("我的票数：%1").arg(passAt(2).votes)));
+
+  // Minimized, it is still visible to Qt, but nobody sees it drawn.
+  window.showMinimized();
+  record(4);
+  window.refresh();
+  EXPECT_EQ(series("我的票数")->count(), 3);
+  window.showNormal();
+  EXPECT_EQ(series("我的票数")->count(), 4);
+  window.refresh();  // nothing new: nothing lost either
+  EXPECT_EQ(series("我的票数")->count(), 4);
+}
+
+// A clock stepped back (NTP, by hand) puts a pass before the first: the time
+// axis still spans every pass, from the earliest time to the latest.
+TEST_F(TrendChartTest, TheTimeAxisSpansPassesRecordedAfterTheClockSteppedBack) {
+  const int64_t offsets[] = {0, 60000, -300000, 30000};
+  for (const int64_t offset : offsets) {
+    analysis::TrendSample sample = passAt(0);
+    sample.timeMs += offset;
+    trend.record("http://a", "t", sample);
+  }
+  window.show();
+  auto* time = qobject_cast<QDateTimeAxis*>(window.ChartView->chart()->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(time, nullptr);
+  EXPECT_LE(time->min().toMSecsSinceEpoch(), kStart - 300000);
+  EXPECT_GE(time->max().toMSecsSinceEpoch(), kStart + 60000);
+  EXPECT_EQ(series("我的票数")->count(), 4);
 }
 
 TEST_F(TrendChartTest, AWeekIsDrawnAFewPointsAColumnWithinAxesThatHoldEveryPass) {

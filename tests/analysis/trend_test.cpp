@@ -77,6 +77,36 @@ TEST_F(TrendTest, RepeatedPassesAddSamplesThatTheOpenWindowFollows) {
   EXPECT_EQ(points("差距"), 3);
 }
 
+// Passes recorded while the window stands open but is not told (as
+// tolvaro-screens records them) are drawn when 趋势图 is clicked; a minimized
+// window is restored by the click and drawn.
+TEST_F(TrendTest, AClickOnTheTrendButtonDrawsAnOpenOrMinimizedWindowAfresh) {
+  QTest::mouseClick(form.TrendButton, Qt::LeftButton);
+  ASSERT_NE(form.TrendForm, nullptr);
+  EXPECT_EQ(points("我的票数"), 0);
+  const auto recordBehindItsBack = [this](int64_t atMs) {
+    analysis::TrendSample sample;
+    sample.timeMs = atMs;
+    sample.votes = 10;
+    sample.groupTop = 12;
+    sample.rankInGroup = 2;
+    form.Trend.record("http://mp.weixin.qq.com/s/a", "t", sample);
+  };
+  recordBehindItsBack(1798761600000);
+  recordBehindItsBack(1798761660000);
+  QTest::mouseClick(form.TrendButton, Qt::LeftButton);
+  EXPECT_EQ(points("我的票数"), 2);
+  EXPECT_FALSE(form.TrendForm->EmptyHint->isVisible());
+
+  form.TrendForm->showMinimized();
+  recordBehindItsBack(1798761720000);
+  form.TrendForm->refresh();
+  EXPECT_EQ(points("我的票数"), 2);
+  QTest::mouseClick(form.TrendButton, Qt::LeftButton);
+  EXPECT_FALSE(form.TrendForm->isMinimized());
+  EXPECT_EQ(points("我的票数"), 3);
+}
+
 TEST_F(TrendTest, EveryPassAddsASampleAndANewLinkForgetsTheHistory) {
   analyse(article("vote-teacher"));  // CheckBox1 unchecked
   ASSERT_EQ(form.Trend.samples().size(), 1u);

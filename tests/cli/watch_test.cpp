@@ -7,10 +7,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <optional>
 
+#include <sys/resource.h>
+
 #include "cli/cli_fixture.h"
+#include "support/own_child.h"
 #include "support/private_session_bus.h"
 #include "support/raw_test_server.h"
 
@@ -47,7 +52,7 @@ class WatchTest : public CliTest {
 
   // Ends the watch by its process id; it must end at once, not after a held fetch.
   void endWith(int signal) {
-    ::kill(static_cast<pid_t>(watcher.processId()), signal);
+    ASSERT_TRUE(signalOwnChild(watcher, signal));
     ASSERT_TRUE(watcher.waitForFinished(10000));
     EXPECT_EQ(watcher.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(watcher.exitCode(), 0);
@@ -164,12 +169,16 @@ struct WatchDeliveryCase {
   const char* name;
   AlertBus bus;
   bool undeliveredLine;  // waited for before the interrupt
+  // The alert is still out at the interrupt: its line comes then. Where the
+  // service answers, the answer may or may not have come back by then.
+  enum { Never, Maybe, Always } lineAtTheEnd;
 };
 
 class WatchAlertDeliveryTest : public ScriptedWatchTest, public ::testing::WithParamInterface<WatchDeliveryCase> {};
 
 // The alert goes out while the passes go on; an interrupt ends the watch within
-// a second even while a Notify or the bus's Hello is still unanswered.
+// a second even while a Notify or the bus's Hello is still unanswered, and an
+// alert still out then is said on stderr.
 TEST_P(WatchAlertDeliveryTest, PassesGoOnAndAnInterruptEndsItWithinASecond) {
   const WatchDeliveryCase& c = GetParam();
   const AlertBusFixture desktop(c.bus);
@@ -201,8 +210,13 @@ TEST_P(WatchAlertDeliveryTest, PassesGoOnAndAnInterruptEndsItWithinASecond) {
   endWith(SIGINT);
   EXPECT_LT(ending.elapsed(), 1000);
   err += watcher.readAllStandardError();
+  const QString unanswered = U("tolvaro-cli: 提醒未送达桌面（未等到桌面答复）：") + alert + "\n";
   if (c.undeliveredLine) {
     EXPECT_EQ(QString::fromUtf8(err), U("tolvaro-cli: 提醒未送达桌面（无会话总线）：") + alert + "\n");
+  } else if (c.lineAtTheEnd == WatchDeliveryCase::Always) {
+    EXPECT_EQ(QString::fromUtf8(err), unanswered);
+  } else if (c.lineAtTheEnd == WatchDeliveryCase::Maybe) {
+    EXPECT_TRUE(err.isEmpty() || QString::fromUtf8(err) == unanswered) << err.toStdString();
   } else {
     EXPECT_EQ(err, "");
   }
@@ -210,10 +224,13 @@ TEST_P(WatchAlertDeliveryTest, PassesGoOnAndAnInterruptEndsItWithinASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, WatchAlertDeliveryTest,
-                         ::testing::Values(WatchDeliveryCase{"ServiceAnswers", AlertBus::ServiceAnswers, false},
-                                           WatchDeliveryCase{"ServiceAnswersIn3s", AlertBus::ServiceAnswersIn3s, false},
-                                           WatchDeliveryCase{"NeverAnswers", AlertBus::NeverAnswers, false},
-                                           WatchDeliveryCase{"None", AlertBus::None, true}),
+                         ::testing::Values(WatchDeliveryCase{"ServiceAnswers", AlertBus::ServiceAnswers, false,
+                                                             WatchDeliveryCase::Maybe},
+                                           WatchDeliveryCase{"ServiceAnswersIn3s", AlertBus::ServiceAnswersIn3s, false,
+                                                             WatchDeliveryCase::Maybe},
+                                           WatchDeliveryCase{"NeverAnswers", AlertBus::NeverAnswers, false,
+                                                             WatchDeliveryCase::Always},
+                                           WatchDeliveryCase{"None", AlertBus::None, true, WatchDeliveryCase::Never}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptedWatchTest, ACsvThatCannotBeWrittenEndsItWithItsCodeAndOneLine) {
@@ -223,9 +240,52 @@ TEST_F(ScriptedWatchTest, ACsvThatCannotBeWrittenEndsItWithItsCodeAndOneLine) {
   ASSERT_TRUE(watcher.waitForFinished(10000));
   EXPECT_EQ(watcher.exitCode(), 6);
   const QString err = QString::fromUtf8(watcher.readAllStandardError());
-  EXPECT_TRUE(err.startsWith("/dev/full: ")) << err.toStdString();
-  EXPECT_EQ(err.count('\n'), 1);
+  EXPECT_EQ(err, QString("/dev/full: ") + strerror(ENOSPC) + "\n");
   EXPECT_EQ(wechat.requestCount(), 0u);  // not a pass is run that no row could keep
+}
+
+// A file system that fills up: the file may grow to `limit` bytes, so a write
+// past it gets part of its bytes in and then fails (EFBIG, as SIGXFSZ is
+// ignored), as on a disk that is full.
+TEST_F(ScriptedWatchTest, ARowThatFailsPartWayIsCutBackAndALaterRunAppendsAfterWholeRows) {
+  const qint64 limit = qint64(strlen(kCsvHeader)) + 1 + 70;  // the header, one row and part of the next
+  pass(10, 5);
+  pass(11, 5);  // its row does not fit: the watch ends there
+  watcher.setChildProcessModifier([limit] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit fileSize{rlim_t(limit), rlim_t(limit)};
+    ::setrlimit(RLIMIT_FSIZE, &fileSize);
+  });
+  startWatch();
+  ASSERT_TRUE(watcher.waitForFinished(60000));
+  EXPECT_EQ(watcher.exitCode(), 6);
+  EXPECT_EQ(QString::fromUtf8(watcher.readAllStandardError()), csvPath + ": " + strerror(EFBIG) + "\n");
+  QStringList rows = csvLines();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_TRUE(rows[1].contains(QRegularExpression(QString(kCsvTime) + R"(10,1,1,10,-5,5,9,,\d+$)")));
+  {
+    QFile file(csvPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith('\n'));  // nothing of the failed row
+  }
+
+  // A run killed mid-row leaves a torn row: the next run cuts it off first.
+  {
+    QFile file(csvPath);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("2026-12-17T10:00:00Z,12,1");
+  }
+  watcher.setChildProcessModifier({});
+  pass(12, 5);
+  heldPass();
+  startWatch();
+  EXPECT_TRUE(nextLine().contains(QRegularExpression(QString(kPassLine) + "12  ")));
+  endWith(SIGINT);
+  rows = csvLines();
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_EQ(rows[0], kCsvHeader);
+  EXPECT_TRUE(rows[2].contains(QRegularExpression(QString(kCsvTime) + R"(12,1,1,12,-7,5,9,,\d+$)"))) << rows[2].toStdString();
+  for (const QString& row : rows) EXPECT_EQ(row.count(','), 9) << row.toStdString();
 }
 
 TEST_F(WatchTest, AFailedFetchIsTriedAgainAndTheWatchGoesOn) {
@@ -264,15 +324,37 @@ TEST_F(WatchTest, AFetchFailingFourTimesEndsItWithItsCodeAndMessageAfterTheRowsB
   EXPECT_EQ(csvLines().size(), 2);
 }
 
+// Only a failure that may pass is tried again, as in the window: an answer
+// that refuses (a 404) or unreadable counts end the watch at once.
 TEST_F(WatchTest, OtherFailuresEndItAtOnce) {
-  server.scriptFault(sim::Site::WeChat, "/mp/newappmsgvote",
-                     answer(200, "voteInfo={\"title\":\"T\",\"vote_subject\":[{\"type\":1,\"title\":\"g\",\"options\":["
-                                 "{\"name\":\"a\",\"cnt\":\"$FF\",\"id\":1}]}]};alert('参数错误');"));
-  startOnTheStandIn({"--interval", "1"});
-  ASSERT_TRUE(watcher.waitForFinished(60000));
-  EXPECT_EQ(watcher.exitCode(), 5);
-  EXPECT_EQ(watcher.readAllStandardOutput(), "");  // no retry
-  EXPECT_EQ(csvLines(), QStringList{kCsvHeader});
+  const struct {
+    const char* what;
+    const char* path;
+    sim::Fault fault;
+    int exitCode;
+    const char* err;
+  } cases[] = {
+      {"unreadable counts", "/mp/newappmsgvote",
+       answer(200, "voteInfo={\"title\":\"T\",\"vote_subject\":[{\"type\":1,\"title\":\"g\",\"options\":["
+                   "{\"name\":\"a\",\"cnt\":\"$FF\",\"id\":1}]}]};alert('参数错误');"),
+       5, "投票数据异常，无法计算排名，请重新点击分析网址\n"},
+      {"the poll page answers 404", "/mp/newappmsgvote", answer(404, ""), 3,
+       "网络错误2，请重新打开软件，或者重新点击获取按钮\n"},
+      {"the article answers 404", "/s/vote-teacher", answer(404, ""), 3,
+       "分析网址错误-请检查网址是否输入正确，或将软件重新打开尝试。\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(csvPath);
+    server.clearFaults();
+    server.scriptFault(sim::Site::WeChat, c.path, c.fault);
+    startOnTheStandIn({"--interval", "1"});
+    ASSERT_TRUE(watcher.waitForFinished(60000));
+    EXPECT_EQ(watcher.exitCode(), c.exitCode);
+    EXPECT_EQ(watcher.readAllStandardOutput(), "");  // no retry
+    EXPECT_EQ(QString::fromUtf8(watcher.readAllStandardError()), U(c.err));
+    EXPECT_EQ(csvLines(), QStringList{kCsvHeader});
+  }
 }
 
 TEST_F(WatchTest, ATargetIsRequiredAndTheIntervalWhole) {

@@ -6,6 +6,8 @@
 
 #include <sys/prctl.h>
 
+#include "support/own_child.h"
+
 namespace {
 
 constexpr const char* kAddressVariable = "DBUS_SESSION_BUS_ADDRESS";
@@ -38,9 +40,10 @@ uint NotificationService::Notify(const QString& appName, uint replacesId, const 
   return id;
 }
 
-PrivateSessionBus::PrivateSessionBus(Kind kind)
+PrivateSessionBus::PrivateSessionBus(Kind kind, const QString& socketPath)
     : savedAddress_(qgetenv(kAddressVariable)), hadAddress_(qEnvironmentVariableIsSet(kAddressVariable)) {
   QStringList arguments{"--session", "--nofork", "--print-address"};
+  if (!socketPath.isEmpty()) arguments << "--address=unix:path=" + socketPath;
   if (kind == Kind::NeverAnswers) {
     QFile config(configDir_.filePath("never-answers.conf"));
     if (!config.open(QIODevice::WriteOnly)) return;
@@ -69,11 +72,15 @@ PrivateSessionBus::~PrivateSessionBus() {
     serviceThread_.quit();
     serviceThread_.wait();
   }
-  if (daemon_.state() != QProcess::NotRunning) {
-    ::kill(static_cast<pid_t>(daemon_.processId()), SIGTERM);
-    daemon_.waitForFinished(10000);
-  }
+  stop();
   hadAddress_ ? qputenv(kAddressVariable, savedAddress_) : qunsetenv(kAddressVariable);
+}
+
+void PrivateSessionBus::stop() {
+  if (daemon_.state() == QProcess::NotRunning) return;
+  // A daemon that already ended has nothing left to signal.
+  signalOwnChild(daemon_, SIGTERM);
+  daemon_.waitForFinished(10000);
 }
 
 bool PrivateSessionBus::serveNotifications() {

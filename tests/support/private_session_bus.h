@@ -56,12 +56,17 @@ class PrivateSessionBus {
     NeverAnswers,
   };
 
-  explicit PrivateSessionBus(Kind kind = Kind::Answers);  // check started() before use
+  // Check started() before use. With `socketPath`, the bus listens there: a
+  // process whose libdbus already read that address (and found nothing) can
+  // reach a bus that comes up later.
+  explicit PrivateSessionBus(Kind kind = Kind::Answers, const QString& socketPath = {});
   ~PrivateSessionBus();
   PrivateSessionBus(const PrivateSessionBus&) = delete;
   PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
 
   bool started() const { return !address_.isEmpty(); }
+  // Ends the daemon now, as a desktop's bus that goes away.
+  void stop();
   const QString& address() const { return address_; }
 
   // Serves org.freedesktop.Notifications from a thread of its own, as a caller
