@@ -36,6 +36,7 @@ struct Fault {
     Hold,     // wait holdMs, then answer as usual
     Answer,   // wait holdMs, then answer status, headers and body
     CutBody,  // wait holdMs, announce the whole body, send cutAfter bytes of it, close
+    Throw,    // wait holdMs, then fail with an exception whose text is the body
   };
   Kind kind = Kind::Answer;
   int status = 200;
