@@ -35,7 +35,8 @@ class Listener {
  public:
   using Install = std::function<void(httplib::Server&)>;
 
-  Listener(int port, Install install) : port_(port), install_(std::move(install)) {}
+  Listener(int port, RequestLimits limits, Install install)
+      : port_(port), limits_(limits), install_(std::move(install)) {}
   ~Listener() { stop(); }
 
   void start() {
@@ -43,7 +44,7 @@ class Listener {
     auto routes = std::make_unique<Routes>();
     install_(*routes);
     // The gate refuses larger bodies before they are read; httplib's own check stays behind it.
-    routes->set_payload_max_length(RequestLimits{}.bodyBytes);
+    routes->set_payload_max_length(limits_.bodyBytes);
     // httplib would send the exception's text in a header of the answer.
     routes->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
       try {
@@ -56,7 +57,7 @@ class Listener {
       res.status = 500;
       res.set_content("<html><body>500 Internal Server Error</body></html>", "text/html");
     });
-    gate_ = std::make_unique<ConnectionGate>(port_, *routes);
+    gate_ = std::make_unique<ConnectionGate>(port_, *routes, limits_);
     routes_ = std::move(routes);
     port_ = gate_->port();
   }
@@ -70,6 +71,7 @@ class Listener {
 
  private:
   int port_;
+  RequestLimits limits_;
   Install install_;
   std::unique_ptr<Routes> routes_;
   std::unique_ptr<ConnectionGate> gate_;
@@ -165,15 +167,17 @@ struct SimServer::Impl {
 SimServer::SimServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
   Impl& impl = *impl_;
   if (impl.options.seedDemo) seedDemo(impl.store);
-  impl.platform = std::make_unique<Listener>(impl.options.platformPort, [&impl](httplib::Server& server) {
+  RequestLimits limits;
+  limits.deadline = impl.options.requestDeadline;
+  impl.platform = std::make_unique<Listener>(impl.options.platformPort, limits, [&impl](httplib::Server& server) {
     impl.installFaults(server, Site::Platform);
     installPlatform(server, impl.store);
   });
-  impl.wechat = std::make_unique<Listener>(impl.options.wechatPort, [&impl](httplib::Server& server) {
+  impl.wechat = std::make_unique<Listener>(impl.options.wechatPort, limits, [&impl](httplib::Server& server) {
     impl.installFaults(server, Site::WeChat);
     installWeChat(server, impl.store, impl.options);
   });
-  impl.announcer = std::make_unique<Listener>(impl.options.announcementPort, [&impl](httplib::Server& server) {
+  impl.announcer = std::make_unique<Listener>(impl.options.announcementPort, limits, [&impl](httplib::Server& server) {
     impl.installFaults(server, Site::Announcement);
     installAnnouncement(server, [&impl] {
       std::lock_guard lock(impl.announcementMutex);
