@@ -168,12 +168,14 @@ struct ConnectionGate::Impl {
     socklen_t length = sizeof address;
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     boundPort = ntohs(address.sin_port);
+    routes.setListening(listener);
     for (unsigned i = 0; i < limits.workers; ++i) workers.emplace_back([this] { work(); });
     reader = std::thread([this] { read(); });
   }
 
   ~Impl() {
     stopping = true;
+    routes.setListening(INVALID_SOCKET);
     poke();
     reader.join();
     {

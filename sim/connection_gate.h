@@ -30,6 +30,9 @@ class Routes : public httplib::Server {
     bool closed = true;
     process_request(stream, true, closed, nullptr);
   }
+  // httplib takes a server without its socket for one shutting down, and then
+  // writes no streamed body.
+  void setListening(socket_t socket) { svr_sock_ = socket; }
 };
 
 class ConnectionGate {
