@@ -173,7 +173,7 @@ TEST_F(SimRequestBounds, ExpectContinueIsAnsweredByTheDoor) {
   GateSocket socket(platform());
   socket.send("POST /dl.php HTTP/1.1\r\nHost: a\r\nContent-Type: application/x-www-form-urlencoded\r\n"
               "Expect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
-  EXPECT_EQ(socket.receive(1000), "HTTP/1.1 100 Continue\r\n\r\n");
+  EXPECT_EQ(socket.receive(300), "HTTP/1.1 100 Continue\r\n\r\n");
   socket.send(body);
   const std::string answer = socket.receive(3000);
   EXPECT_EQ(answerStatus(answer), "HTTP/1.1 302 Found");
@@ -200,7 +200,7 @@ TEST_F(SimRequestBounds, AFailingHandlerAnswers500WithoutItsText) {
 
 TEST(SimSlowSenders, AreCutOffWhileAQuickRequestIsAnsweredBesideThem) {
   sim::Options options;
-  options.requestDeadline = std::chrono::milliseconds(1500);
+  options.requestDeadline = std::chrono::milliseconds(3000);
   sim::SimServer server(options);
   const int port = server.port(sim::Site::Platform);
   // More slow senders than the server has workers: heads and bodies, a byte
@@ -213,7 +213,7 @@ TEST(SimSlowSenders, AreCutOffWhileAQuickRequestIsAnsweredBesideThem) {
   }
   std::atomic<bool> done = false;
   std::thread dripping([&] {
-    for (int round = 0; round < 60 && !done; ++round) {
+    for (int round = 0; round < 120 && !done; ++round) {
       for (auto& socket : slow) socket->send("a");
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -226,7 +226,7 @@ TEST(SimSlowSenders, AreCutOffWhileAQuickRequestIsAnsweredBesideThem) {
   EXPECT_EQ(quick->status, 200);
   EXPECT_EQ(stillWaiting, std::vector<bool>(slow.size(), true));
   for (size_t i = 0; i < slow.size(); ++i) {
-    EXPECT_EQ(answerStatus(slow[i]->receive(5000)), "HTTP/1.1 408 Request Timeout") << "sender " << i;
+    EXPECT_EQ(answerStatus(slow[i]->receive(6000)), "HTTP/1.1 408 Request Timeout") << "sender " << i;
   }
   done = true;
   dripping.join();
