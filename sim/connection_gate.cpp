@@ -63,7 +63,7 @@ void sendQuietly(int fd, std::string_view bytes) {
   [[maybe_unused]] const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
-std::string refusal(int status, std::string_view reason) {
+std::string refusalAnswer(int status, std::string_view reason) {
   return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
          "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reason.size() + 1) +
          "\r\nConnection: close\r\n\r\n" + std::string(reason) + "\n";
@@ -217,7 +217,7 @@ struct ConnectionGate::Impl {
           ++it;
           continue;
         }
-        if (!it->draining) sendQuietly(it->fd, refusal(408, "Request Timeout"));
+        if (!it->draining) sendQuietly(it->fd, refusalAnswer(408, "Request Timeout"));
         closeConnection(it->fd);
         it = incoming.erase(it);
       }
@@ -329,7 +329,7 @@ struct ConnectionGate::Impl {
   // Answers at once and reads what still comes for a short while, so that a
   // sender still busy with its body sees the answer rather than a reset.
   void refuse(Incoming& connection, int status, std::string_view reason) {
-    sendQuietly(connection.fd, refusal(status, reason));
+    sendQuietly(connection.fd, refusalAnswer(status, reason));
     ::shutdown(connection.fd, SHUT_WR);
     connection.draining = true;
     connection.bytes = std::string();
