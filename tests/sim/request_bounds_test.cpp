@@ -94,14 +94,14 @@ class SimRequestBounds : public simtest::SimFixture {
   int platform() const { return server.port(sim::Site::Platform); }
 };
 
-struct Refused {
+struct RefusedHead {
   const char* what;
   std::string head;
   const char* status;
 };
 
 TEST_F(SimRequestBounds, OversizedOrUnboundedRequestsAreRefusedBeforeTheirBodyIsSent) {
-  const std::vector<Refused> cases = {
+  const std::vector<RefusedHead> cases = {
       {"a 100 MB body", "POST /dl.php HTTP/1.1\r\nHost: a\r\nContent-Length: 104857600\r\n\r\n",
        "HTTP/1.1 413 Payload Too Large"},
       {"one byte over 64 KiB", "POST /zc.php HTTP/1.1\r\nHost: a\r\nContent-Length: 65537\r\n\r\n",
@@ -119,7 +119,7 @@ TEST_F(SimRequestBounds, OversizedOrUnboundedRequestsAreRefusedBeforeTheirBodyIs
       {"a head over 16 KiB", "GET / HTTP/1.1\r\nHost: a\r\nX-Long: " + std::string(17 * 1024, 'a'),
        "HTTP/1.1 431 Request Header Fields Too Large"},
   };
-  for (const Refused& refused : cases) {
+  for (const RefusedHead& refused : cases) {
     GateSocket socket(platform());
     socket.send(refused.head);
     EXPECT_EQ(answerStatus(socket.receive(2000)), refused.status) << refused.what;
