@@ -178,6 +178,9 @@ struct ConnectionGate::Impl {
     routes.setListening(INVALID_SOCKET);
     poke();
     reader.join();
+    // The port closes at once; an answer still being written may finish.
+    ::close(listener);
+    listener = -1;
     {
       std::lock_guard lock(readyMutex);
       for (Ready& request : ready) ::close(request.fd);
