@@ -2,6 +2,10 @@
 #include "net/gbk.h"
 #include "sim/sim_server.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,14 +20,24 @@ struct Arguments {
   bool help = false;
 };
 
+// $XDG_DATA_HOME/tolvaro/sim.db, else ~/.local/share/tolvaro/sim.db. A relative
+// XDG_DATA_HOME is ignored, as the XDG rules say, rather than taken from the
+// working folder; empty when no home is known.
 std::string defaultDatabase() {
   std::filesystem::path base;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data && std::filesystem::path(data).is_absolute()) {
     base = data;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::filesystem::path(home) / ".local" / "share";
   } else {
-    base = std::filesystem::current_path();
+    std::filesystem::path home;
+    if (const char* variable = std::getenv("HOME"); variable && std::filesystem::path(variable).is_absolute()) {
+      home = variable;
+    } else if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir &&
+                                                              std::filesystem::path(entry->pw_dir).is_absolute()) {
+      home = entry->pw_dir;
+    } else {
+      return {};
+    }
+    base = home / ".local" / "share";
   }
   return (base / "tolvaro" / "sim.db").string();
 }
@@ -31,12 +45,45 @@ std::string defaultDatabase() {
 void usage(std::ostream& out) {
   out << "usage: tolvaro-sim [--db PATH] [--platform-port N] [--wechat-port N] [--announcement-port N]\n"
          "                   [--seed-demo] [--speed F]\n"
-         "  --db PATH              SQLite database (default " << defaultDatabase() << "; :memory: allowed)\n"
+         "  --db PATH              SQLite database (default "
+      << (defaultDatabase().empty() ? std::string("none: no home folder") : defaultDatabase())
+      << "; :memory: allowed)\n"
          "  --platform-port N      the platform's port (default 18080)\n"
          "  --wechat-port N        WeChat articles, short links and polls (default 18081)\n"
          "  --announcement-port N  the announcement /gg1.txt (default 16502)\n"
          "  --seed-demo            add the demo accounts, polls and tasks (once)\n"
-         "  --speed F              time factor of recharges and task progress (default 1)\n";
+         "  --speed F              time factor of recharges and task progress, 0 < F <= 1000000 (default 1)\n";
+}
+
+// A finite factor above 0; beyond a million the simulated clock would leave
+// its 64 bits within a few years of running.
+std::optional<double> parseSpeed(const std::string& text) {
+  size_t used = 0;
+  double speed = 0;
+  try {
+    speed = std::stod(text, &used);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (used != text.size() || !std::isfinite(speed) || speed <= 0 || speed > 1e6) return std::nullopt;
+  return speed;
+}
+
+// The default database's folder is made only when the server is about to start.
+bool prepareDatabase(sim::Options& options) {
+  if (!options.dbPath.empty()) return true;
+  options.dbPath = defaultDatabase();
+  if (options.dbPath.empty()) {
+    std::cerr << "tolvaro-sim: no home folder to keep the database in; name one with --db PATH\n";
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(options.dbPath).parent_path(), error);
+  if (error) {
+    std::cerr << "tolvaro-sim: cannot create the folder of " << options.dbPath << ": " << error.message() << "\n";
+    return false;
+  }
+  return true;
 }
 
 std::optional<Arguments> parse(int argc, char** argv) {
@@ -78,13 +125,9 @@ std::optional<Arguments> parse(int argc, char** argv) {
       arguments.options.seedDemo = true;
     } else if (flag == "--speed") {
       const auto text = value();
-      try {
-        ok = text.has_value();
-        if (ok) arguments.options.speed = std::stod(*text);
-      } catch (const std::exception&) {
-        ok = false;
-      }
-      ok = ok && arguments.options.speed > 0;
+      const auto speed = text ? parseSpeed(*text) : std::nullopt;
+      ok = speed.has_value();
+      if (ok) arguments.options.speed = *speed;
     } else {
       ok = false;
     }
@@ -92,10 +135,6 @@ std::optional<Arguments> parse(int argc, char** argv) {
       std::cerr << "tolvaro-sim: bad argument " << flag << "\n";
       return std::nullopt;
     }
-  }
-  if (arguments.options.dbPath.empty()) {
-    arguments.options.dbPath = defaultDatabase();
-    std::filesystem::create_directories(std::filesystem::path(arguments.options.dbPath).parent_path());
   }
   return arguments;
 }
@@ -128,6 +167,8 @@ int main(int argc, char** argv) {
     usage(std::cout);
     return 0;
   }
+  sim::Options options = arguments->options;
+  if (!prepareDatabase(options)) return 1;
   // Block the stop signals before any server thread exists, so only sigwait sees them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -135,7 +176,7 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   try {
-    sim::SimServer server(arguments->options);
+    sim::SimServer server(options);
     printDemo(server);
     int received = 0;
     sigwait(&stopSignals, &received);

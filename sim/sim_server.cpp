@@ -1,13 +1,13 @@
 #include "sim/sim_server.h"
 
 #include "net/gbk.h"
+#include "sim/connection_gate.h"
 #include "sim/sites.h"
-
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -16,8 +16,6 @@
 namespace sim {
 
 namespace {
-
-constexpr const char* kLoopback = "127.0.0.1";
 
 bool sameHeaderName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -37,55 +35,46 @@ class Listener {
  public:
   using Install = std::function<void(httplib::Server&)>;
 
-  Listener(int port, Install install) : port_(port), install_(std::move(install)) {}
+  Listener(int port, RequestLimits limits, Install install)
+      : port_(port), limits_(limits), install_(std::move(install)) {}
   ~Listener() { stop(); }
 
   void start() {
-    if (server_) return;
-    server_ = std::make_unique<httplib::Server>();
-    // httplib's default adds SO_REUSEPORT, with which a second stand-in binds the
-    // same port and the kernel splits the requests between two stores.
-    listeningSocket_ = -1;
-    server_->set_socket_options([this](socket_t socket) {
-      const int yes = 1;
-      setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-      listeningSocket_ = socket;
+    if (gate_) return;
+    auto routes = std::make_unique<Routes>();
+    install_(*routes);
+    // The gate refuses larger bodies before they are read; httplib's own check stays behind it.
+    routes->set_payload_max_length(limits_.bodyBytes);
+    // httplib would send the exception's text in a header of the answer.
+    routes->set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
+      try {
+        if (error) std::rethrow_exception(error);
+      } catch (const std::exception& failure) {
+        std::cerr << "tolvaro-sim: " << req.method << " " << req.path << " failed: " << failure.what() << std::endl;
+      } catch (...) {
+        std::cerr << "tolvaro-sim: " << req.method << " " << req.path << " failed" << std::endl;
+      }
+      res.status = 500;
+      res.set_content("<html><body>500 Internal Server Error</body></html>", "text/html");
     });
-    install_(*server_);
-    // An idle keep-alive connection holds up stop() for at most this long.
-    server_->set_keep_alive_timeout(1);
-    if (port_ == 0) {
-      port_ = server_->bind_to_any_port(kLoopback);
-      if (port_ < 0) throw std::runtime_error("cannot bind an ephemeral port on 127.0.0.1");
-    } else if (!server_->bind_to_port(kLoopback, port_)) {
-      server_.reset();
-      throw std::runtime_error("port " + std::to_string(port_) +
-                               " on 127.0.0.1 is in use (another tolvaro-sim?); stop what holds it or choose another port");
-    }
-    // The packaged httplib is a compiled library that listens with a backlog of
-    // 5, which refuses a burst; listening again on the bound socket raises it.
-    if (listeningSocket_ >= 0) ::listen(listeningSocket_, SOMAXCONN);
-    httplib::Server* server = server_.get();
-    thread_ = std::thread([server] { server->listen_after_bind(); });
-    // stop() only takes effect on a server that has begun to listen.
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    gate_ = std::make_unique<ConnectionGate>(port_, *routes, limits_);
+    routes_ = std::move(routes);
+    port_ = gate_->port();
   }
 
   void stop() {
-    if (!server_) return;
-    server_->stop();
-    thread_.join();
-    server_.reset();
+    gate_.reset();
+    routes_.reset();
   }
 
   int port() const { return port_; }
 
  private:
   int port_;
+  RequestLimits limits_;
   Install install_;
-  std::unique_ptr<httplib::Server> server_;
-  int listeningSocket_ = -1;
-  std::thread thread_;
+  std::unique_ptr<Routes> routes_;
+  std::unique_ptr<ConnectionGate> gate_;
 };
 
 }  // namespace
@@ -120,6 +109,7 @@ struct SimServer::Impl {
       if (!fault) return httplib::Server::HandlerResponse::Unhandled;
       if (fault->holdMs > 0) hold(fault->holdMs);
       if (fault->kind == Fault::Kind::Hold) return httplib::Server::HandlerResponse::Unhandled;
+      if (fault->kind == Fault::Kind::Throw) throw std::runtime_error(fault->body);
       res.status = fault->status;
       std::string contentType = "text/html; charset=gbk";
       std::vector<std::pair<std::string, std::string>> headers;
@@ -177,15 +167,17 @@ struct SimServer::Impl {
 SimServer::SimServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
   Impl& impl = *impl_;
   if (impl.options.seedDemo) seedDemo(impl.store);
-  impl.platform = std::make_unique<Listener>(impl.options.platformPort, [&impl](httplib::Server& server) {
+  RequestLimits limits;
+  limits.deadline = impl.options.requestDeadline;
+  impl.platform = std::make_unique<Listener>(impl.options.platformPort, limits, [&impl](httplib::Server& server) {
     impl.installFaults(server, Site::Platform);
     installPlatform(server, impl.store);
   });
-  impl.wechat = std::make_unique<Listener>(impl.options.wechatPort, [&impl](httplib::Server& server) {
+  impl.wechat = std::make_unique<Listener>(impl.options.wechatPort, limits, [&impl](httplib::Server& server) {
     impl.installFaults(server, Site::WeChat);
     installWeChat(server, impl.store, impl.options);
   });
-  impl.announcer = std::make_unique<Listener>(impl.options.announcementPort, [&impl](httplib::Server& server) {
+  impl.announcer = std::make_unique<Listener>(impl.options.announcementPort, limits, [&impl](httplib::Server& server) {
     impl.installFaults(server, Site::Announcement);
     installAnnouncement(server, [&impl] {
       std::lock_guard lock(impl.announcementMutex);

@@ -24,6 +24,9 @@ struct Options {
   // Simulated seconds per real second; 0 freezes the clock, so that only
   // SimServer::advance moves it (what tests want).
   double speed = 1.0;
+  // A request's head and body must arrive within this, counted from its
+  // connection's accept; a slower sender is answered 408 and cut off.
+  std::chrono::milliseconds requestDeadline{10'000};
   std::string officialHost = "mp.weixin.qq.com";
   std::string shortLinkHost = "url.cn";
 };
@@ -36,6 +39,7 @@ struct Fault {
     Hold,     // wait holdMs, then answer as usual
     Answer,   // wait holdMs, then answer status, headers and body
     CutBody,  // wait holdMs, announce the whole body, send cutAfter bytes of it, close
+    Throw,    // wait holdMs, then fail with an exception whose text is the body
   };
   Kind kind = Kind::Answer;
   int status = 200;

@@ -4,7 +4,13 @@
 #include "sim/forms.h"
 #include "sim/secrets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace sim {
 
@@ -123,14 +129,15 @@ std::optional<std::pair<int, int>> groupAndOptionIn(const std::string& stepsUtf8
   const size_t open = stepsUtf8.find("[第");
   if (open == std::string::npos) return std::nullopt;
   const char* p = stepsUtf8.c_str() + open + std::string_view("[第").size();
+  // Nine digits at most: no poll has that many groups or options, and more would overflow.
   auto number = [&p]() {
     int value = 0;
-    bool any = false;
+    int digits = 0;
     while (*p >= '0' && *p <= '9') {
+      if (++digits > 9) return -1;
       value = value * 10 + (*p++ - '0');
-      any = true;
     }
-    return any ? value : -1;
+    return digits > 0 ? value : -1;
   };
   const int first = number();
   if (first < 0) return std::nullopt;
@@ -143,10 +150,36 @@ std::optional<std::pair<int, int>> groupAndOptionIn(const std::string& stepsUtf8
   return std::make_pair(first, second);
 }
 
+// Saturates rather than overflows: a long pause or a high rate only means "all of it".
+int64_t saturatingUnits(int64_t elapsed, int64_t rate, int64_t carry) {
+  int64_t product = 0;
+  int64_t sum = 0;
+  if (__builtin_mul_overflow(elapsed, rate, &product) || __builtin_add_overflow(product, carry, &sum)) {
+    return std::numeric_limits<int64_t>::max();
+  }
+  return sum;
+}
+
+// The database holds password hashes and session tokens' digests: only its
+// owner may read it. SQLite gives its journal and WAL files the mode of the
+// database file, so creating that one 0600 covers them too.
+const std::string& ownerOnlyFile(const std::string& path) {
+  if (path.empty() || path == ":memory:" || path.starts_with("file:")) return path;
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return path;  // SQLite's own open reports why
+  // A file left by an earlier version, readable by all, is narrowed as well.
+  struct stat status {};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 077) != 0) {
+    ::fchmod(fd, status.st_mode & 0700);
+  }
+  ::close(fd);
+  return path;
+}
+
 }  // namespace
 
 Clock::Clock(double speed)
-    : speed_(speed),
+    : speed_(std::isfinite(speed) && speed > 0 ? speed : 0),
       startWallMs_(std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count()),
@@ -156,11 +189,20 @@ int64_t Clock::nowMs() const {
   const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                           startSteady_)
                         .count();
-  return startWallMs_ + static_cast<int64_t>(static_cast<double>(real) * speed_) + offsetMs_.load();
+  // A huge factor runs the clock to the end of time rather than past it.
+  const double scaled = std::min(static_cast<double>(real) * speed_, 0x1p61);
+  return startWallMs_ + static_cast<int64_t>(scaled) + offsetMs_.load();
+}
+
+int64_t Clock::wallMs() const {
+  const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                          startSteady_)
+                        .count();
+  return startWallMs_ + real + offsetMs_.load();
 }
 
 Store::Store(const std::string& path, double speed, std::string shortLinkHost)
-    : db_(path), clock_(speed), shortLinkHost_(std::move(shortLinkHost)) {
+    : db_(ownerOnlyFile(path)), clock_(speed), shortLinkHost_(std::move(shortLinkHost)) {
   db_.executeScript(kSchema);
   // Task ids start above 1000, as the follower and read publishers expect.
   db_.prepare("INSERT INTO sqlite_sequence(name, seq) SELECT 'tasks', 1000 "
@@ -208,8 +250,12 @@ std::optional<Account> Store::accountByName(const std::string& name) {
 std::string Store::openSession(int64_t accountId) {
   const std::string token = newToken();
   std::lock_guard lock(mutex_);
+  const int64_t now = clock_.wallMs();
+  db_.prepare("DELETE FROM sessions WHERE created_ms <= ? OR created_ms > ?")
+      .bind(now - kSessionLifetimeMs, now)
+      .run();
   db_.prepare("INSERT INTO sessions(token_digest, account_id, created_ms) VALUES(?, ?, ?)")
-      .bind(tokenDigest(token), accountId, clock_.nowMs())
+      .bind(tokenDigest(token), accountId, now)
       .run();
   return token;
 }
@@ -220,8 +266,9 @@ std::optional<Account> Store::sessionAccount(const std::string& name, const std:
   settle(clock_.nowMs());
   auto row = db_.prepare(
       "SELECT a.id, a.name, a.balance_fen, a.unit_price_fen FROM sessions s JOIN accounts a ON a.id = s.account_id "
-      "WHERE s.token_digest = ? AND a.name = ?");
-  if (!row.bind(tokenDigest(token), name).step()) return std::nullopt;
+      "WHERE s.token_digest = ? AND a.name = ? AND s.created_ms > ? AND s.created_ms <= ?");
+  const int64_t now = clock_.wallMs();
+  if (!row.bind(tokenDigest(token), name, now - kSessionLifetimeMs, now).step()) return std::nullopt;
   return Account{row.integer(0), row.bytes(1), row.integer(2), row.integer(3)};
 }
 
@@ -231,6 +278,9 @@ Verdict Store::publish(int64_t accountId, const TaskDraft& draft) {
   if (draft.speedLimit < 0) return {0, "限速不能为负数"};
   if (draft.kind == TaskKind::Vote && draft.steps.empty()) return {0, "请填写投票步骤"};
   if (draft.kind != TaskKind::Vote && draft.address.empty()) return {0, "请填写网址"};
+  if (draft.steps.size() > kMaxFieldBytes) return {0, "投票步骤太长"};
+  if (draft.address.size() > kMaxFieldBytes) return {0, "网址太长"};
+  if (draft.followAccount.size() > kMaxFieldBytes) return {0, "公众号名称太长"};
   const std::string key = newToken();
   std::lock_guard lock(mutex_);
   const int64_t now = clock_.nowMs();
@@ -401,7 +451,7 @@ void Store::settle(int64_t now) {
     const int64_t rate = task.speedLimit > 0 ? task.speedLimit : kUnlimitedRate;
     const int64_t elapsed = std::max<int64_t>(0, now - task.lastTick);
     // Whole votes are delivered; the remainder of a minute carries over exactly.
-    const int64_t units = elapsed * rate + task.carry;
+    const int64_t units = saturatingUnits(elapsed, rate, task.carry);
     const int64_t open = task.quantity - task.delivered;
     const int64_t votes = std::min(units / 60'000, open);
     const bool finished = votes == open;

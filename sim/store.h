@@ -17,6 +17,8 @@ class Clock {
  public:
   explicit Clock(double speed);
   int64_t nowMs() const;
+  // Real time, plus what tests advanced it by: sessions age by it, whatever the speed.
+  int64_t wallMs() const;
   void advance(int64_t ms) { offsetMs_ += ms; }
 
  private:
@@ -125,6 +127,9 @@ class Store {
   static constexpr int64_t kRefundDelayMs = 15 * 60'000;
   static constexpr int64_t kUnlimitedRate = 120;  // votes per minute when the limit is 0
   static constexpr size_t kOrderDigits = 28;
+  static constexpr int64_t kSessionLifetimeMs = 24 * 3600'000;
+  // Steps, addresses, the followed account and the QQ number are kept; none needs more.
+  static constexpr size_t kMaxFieldBytes = 512;
 
  private:
   void settle(int64_t now);
