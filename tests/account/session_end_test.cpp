@@ -68,14 +68,17 @@ TEST_F(SessionEndTest, ResultOfARequestThatOutlivedItsSessionIsDropped) {
     const size_t before = server.requestCount();
     QPushButton* button = c.button != nullptr ? form.*c.button : nullptr;
     bool requestUnderWay = false;
-    QTimer::singleShot(300, [&] {
-      requestUnderWay = server.requestCount() == before + 1 && (button == nullptr || !button->isEnabled());
-      QTest::mouseClick(form.Button7, Qt::LeftButton);
+    TForm1& window = form;
+    RawTestServer& platform = server;
+    QTimer::singleShot(300, [&window, &platform, &requestUnderWay, before, button] {
+      requestUnderWay = platform.requestCount() == before + 1 && (button == nullptr || !button->isEnabled());
+      QTest::mouseClick(window.Button7, Qt::LeftButton);
     });
     if (button != nullptr) {
       QTest::mouseClick(button, Qt::LeftButton);
     } else {
-      form.runGuarded([&] { (form.*c.handler)(); });
+      const auto handler = c.handler;
+      window.runGuarded([&window, handler] { (window.*handler)(); });
     }
 
     EXPECT_TRUE(requestUnderWay);
