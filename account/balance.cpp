@@ -20,20 +20,23 @@ TForm1::BalanceRead TForm1::ReReadBalance() {
 }
 
 TForm1::BalanceRead TForm1::ReReadBalance(HttpClient& client) {
+  const uint64_t session = SessionGeneration;
   std::string page;
   try {
     page = client.get(account::balanceUrl(settings().platformBase, UserName, Password));
   } catch (const HttpError&) {
-    return BalanceRead::Failed;
+    return SessionEndedSince(session) ? BalanceRead::SessionEnded : BalanceRead::Failed;
   }
+  if (SessionEndedSince(session)) return BalanceRead::SessionEnded;
   BalanceText = account::balanceFrom(page);
   Label34->setText(gbk::toQString(account::statusLine(UserName, BalanceText)));
   return account::holdsBalance(page) ? BalanceRead::Read : BalanceRead::NoMarker;
 }
 
-void TForm1::ReReadBalanceAfterTask(HttpClient* client) {
+bool TForm1::ReReadBalanceAfterTask(HttpClient* client) {
   const BalanceRead read = client != nullptr ? ReReadBalance(*client) : ReReadBalance();
   if (read == BalanceRead::Failed) showMessage(msg::RefreshFailed());
+  return read != BalanceRead::SessionEnded;
 }
 
 void TForm1::Button10Click() {
@@ -46,6 +49,7 @@ void TForm1::Button10Click() {
     case BalanceRead::Failed:
       return showMessage(msg::RefreshFailed());
     case BalanceRead::NoMarker:
+    case BalanceRead::SessionEnded:
       return;
   }
 }

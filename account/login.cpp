@@ -4,6 +4,9 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <atomic>
+#include <memory>
+#include <optional>
 
 #include "account/account_messages.h"
 #include "account/account_page.h"
@@ -21,16 +24,16 @@ void TForm1::Button4Click() {
   Button4->setEnabled(false);
   const auto reenable = qScopeGuard([this] { Button4->setEnabled(true); });
 
-  Edit7->clear();
-  UserName.clear();
-  BalanceText.clear();
-  Password.clear();
+  ForgetSession();
+  const uint64_t session = SessionGeneration;
 
   const std::string line = "user=" + text::trimmed(gbk::fromQString(Edit1->text())) +
                            "&pass=" + text::trimmed(gbk::fromQString(Edit2->text())) + "&1=+";
   account::SessionCookies cookies;
   const std::string site = settings().platformSiteName();
-  const std::string page = PostAccountForm("/dl.php", line, msg::LoginNetworkFailure(site), cookies);
+  const std::optional<std::string> answered = PostAccountForm("/dl.php", line, msg::LoginNetworkFailure(site), cookies);
+  if (!answered) return;
+  const std::string& page = *answered;
 
   if (account::isLoggedInPage(page)) {
     showMessage(msg::LoggedIn());
@@ -38,9 +41,12 @@ void TForm1::Button4Click() {
     TakeSession(cookies);
     ShowLoggedIn();
     LoadRechargePicture();
+    // Logged out while the picture came: no list for an empty user name.
+    if (SessionEndedSince(session)) return;
     LoginListDone = false;
-    StartTaskListRefresh();
-    waitUntil([this] { return LoginListDone.load(); });
+    // Its own list: another refresh ending first does not end this wait.
+    const std::shared_ptr<const std::atomic<bool>> listDone = StartTaskListRefresh();
+    waitUntil([&listDone] { return listDone->load(); });
   } else if (account::isWrongPasswordPage(page)) {
     showMessage(msg::LoginWrongPassword());
   } else {
@@ -48,19 +54,30 @@ void TForm1::Button4Click() {
   }
 }
 
-std::string TForm1::PostAccountForm(const std::string& path, const std::string& line,
-                                    const std::string& networkFailure, account::SessionCookies& cookies) {
+std::optional<std::string> TForm1::PostAccountForm(const std::string& path, const std::string& line,
+                                                   const std::string& networkFailure,
+                                                   account::SessionCookies& cookies) {
+  const uint64_t session = SessionGeneration;
   HttpClient client(settings().connectTo, settings().httpLimits);
   client.setUserAgent(user_agent::desktopBrowser);
   client.setReferer(settings().platformBase + path);
   const account::FormAnswer answer = account::postFollowingRedirect(client, settings().platformBase + path, {line});
+  if (SessionEndedSince(session)) return std::nullopt;
   if (answer.redirected) cookies = account::sessionCookies(answer.redirectHeaders);
   if (answer.failed) {
     showMessage(networkFailure);
-    return {};
+    return std::string();
   }
   if (answer.redirected) ReadAccountPage(answer.page);
   return answer.page;
+}
+
+void TForm1::ForgetSession() {
+  ++SessionGeneration;
+  Edit7->clear();
+  UserName.clear();
+  BalanceText.clear();
+  Password.clear();
 }
 
 void TForm1::ReadAccountPage(std::string_view page) {

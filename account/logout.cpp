@@ -6,10 +6,8 @@
 #include "app/main_window.h"
 
 void TForm1::Button7Click() {
-  UserName.clear();
-  BalanceText.clear();
-  Password.clear();
-  Edit7->clear();
+  // A request still under way comes back in the next session and is dropped.
+  ForgetSession();
   // The recharge window copies the status line, so a hidden one must not still claim a log-in.
   Label34->clear();
   Label34->hide();

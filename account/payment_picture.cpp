@@ -42,6 +42,7 @@ QImage readBitmap(const QString& path) {
 }  // namespace
 
 void TForm1::LoadRechargePicture() {
+  const uint64_t session = SessionGeneration;
   std::string picture;
   try {
     HttpClient client(settings().connectTo, settings().httpLimits);
@@ -50,6 +51,7 @@ void TForm1::LoadRechargePicture() {
   } catch (const HttpError&) {
     return;
   }
+  if (SessionEndedSince(session)) return;
   const QString path = paymentPicturePath();
   if (path.isEmpty() || !saveFile(path, picture)) return;
   const QImage image = readBitmap(path);

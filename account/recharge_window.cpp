@@ -102,6 +102,7 @@ void TForm7::Button1Click() {
   Edit1->setText(gbk::toQString(orderNumber));
   if (main_.UserName.empty()) return main_.showMessage(msg::RechargeLogInFirst());
 
+  const uint64_t session = main_.SessionGeneration;
   std::string answer;
   {
     HttpClient client(main_.settings().connectTo, main_.settings().httpLimits);
@@ -111,6 +112,7 @@ void TForm7::Button1Click() {
     client.setFieldEncoding(false);
     const account::FormAnswer posted = account::postFollowingRedirect(
         client, main_.settings().platformBase + "/user.php", {"jyh=" + orderNumber + "&cz=%B3%E4%D6%B5"});
+    if (main_.SessionEndedSince(session)) return;
     if (posted.failed) main_.showMessage(msg::RechargeNetworkFailure());
     answer = posted.page;
   }
@@ -136,6 +138,7 @@ void TForm7::Button2Click() {
     case TForm1::BalanceRead::Failed:
       return main_.showMessage(msg::RefreshFailed());
     case TForm1::BalanceRead::NoMarker:
+    case TForm1::BalanceRead::SessionEnded:
       return;
   }
 }

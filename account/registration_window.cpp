@@ -1,6 +1,9 @@
 #include "account/registration_window.h"
 
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <optional>
 
 #include "account/account_messages.h"
 #include "account/account_page.h"
@@ -30,6 +33,9 @@ TForm6::TForm6(TForm1& main, QWidget* parent) : QWidget(parent, Qt::Dialog), mai
 }
 
 void TForm6::Button1Click() {
+  // A second click while the platform answers would register the name again.
+  Button1->setEnabled(false);
+  const auto reenable = qScopeGuard([this] { Button1->setEnabled(true); });
   // The checks look at the texts as typed; only the form line is trimmed.
   const std::string name = gbk::fromQString(Edit1->text());
   const std::string password = gbk::fromQString(Edit2->text());
@@ -40,16 +46,16 @@ void TForm6::Button1Click() {
   if (text::contains(name, password) || text::contains(password, name))
     return main_.showMessage(msg::NameLikePassword());
 
-  main_.Edit7->clear();
-  main_.UserName.clear();
-  main_.BalanceText.clear();
-  main_.Password.clear();
+  main_.ForgetSession();
 
   const std::string line = "user=" + text::trimmed(name) + "&pass=" + text::trimmed(password) +
                            "&pay=123&name=456&qq=" + text::trimmed(qq) + "&ty=0&1=+";
   const std::string site = main_.settings().platformSiteName();
   account::SessionCookies cookies;
-  const std::string page = main_.PostAccountForm("/zc.php", line, msg::RegistrationNetworkFailure(site), cookies);
+  const std::optional<std::string> answered =
+      main_.PostAccountForm("/zc.php", line, msg::RegistrationNetworkFailure(site), cookies);
+  if (!answered) return;
+  const std::string& page = *answered;
   main_.PageControl1->setCurrentIndex(TForm1::kTaskConsolePage);
 
   if (account::isLoggedInPage(page)) {

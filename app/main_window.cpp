@@ -143,7 +143,8 @@ void TForm1::FormMouseWheel(int delta) {
 }
 
 void TForm1::Edit2KeyUp(int key) {
-  if (key == Qt::Key_Return || key == Qt::Key_Enter) Button4Click();
+  // As a click on Button4, which its own log-in keeps disabled.
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Button4->isEnabled()) Button4Click();
 }
 
 void TForm1::Label35Click() {

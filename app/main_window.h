@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,6 +82,13 @@ class TForm1 : public QMainWindow {
   std::string BalanceText;
   std::string RechargeInfo;
   std::string UnitPrice;
+  // Log-in, registration and log-out each end the session before them. A
+  // request's result that comes back in another session than the one it
+  // started in is dropped: it shows nothing and starts nothing.
+  uint64_t SessionGeneration = 0;
+  bool SessionEndedSince(uint64_t generation) const { return SessionGeneration != generation; }
+  // Empties UserName, BalanceText, Password and the cookie line, and ends the session.
+  void ForgetSession();
 
   // Exchange with the workers.
   const std::shared_ptr<TaskListFlags> taskListFlags = std::make_shared<TaskListFlags>();
@@ -111,22 +119,28 @@ class TForm1 : public QMainWindow {
   void LoadRechargePicture();
   // Posts a log-in or registration form to `path` and returns the page that
   // decides it; a redirect fills `cookies` and the account state. A failed
-  // exchange shows `networkFailure` and gives an empty page.
-  std::string PostAccountForm(const std::string& path, const std::string& line, const std::string& networkFailure,
-                              account::SessionCookies& cookies);
+  // exchange shows `networkFailure` and gives an empty page. nullopt, with
+  // nothing shown or filled, when the session ended meanwhile.
+  std::optional<std::string> PostAccountForm(const std::string& path, const std::string& line,
+                                             const std::string& networkFailure, account::SessionCookies& cookies);
   // Takes the session of a log-in: the cookie line and Password.
   void TakeSession(const account::SessionCookies& cookies);
   // Re-reads the balance into BalanceText and the status line, as RefreshBalance
   // and its variants do; on a failed request nothing changes.
-  enum class BalanceRead { Failed, NoMarker, Read };
+  enum class BalanceRead { Failed, NoMarker, Read, SessionEnded };
   BalanceRead ReReadBalance();
   // The same through a client the caller keeps, with its agent and cookies.
   BalanceRead ReReadBalance(HttpClient& client);
 
-  // Task list.
-  void StartTaskListRefresh();
+  // Task list. The flag given back is set when this refresh's own worker ends.
+  std::shared_ptr<const std::atomic<bool>> StartTaskListRefresh();
   // Replaces the lines of ListBox1 with those of a task-list answer.
   void ReplaceTaskList(std::string_view answer);
+  // A worker's answer: shown unless the session it was fetched for has ended
+  // or a refresh started after it has already shown its list.
+  void TakeTaskList(std::string_view answer, uint64_t refresh, uint64_t sessionGeneration);
+  uint64_t TaskListRefreshes = 0;  // refreshes started
+  uint64_t ShownTaskListRefresh = 0;  // the refresh whose list ListBox1 shows; 0: none
 
   // Task console: refresh, double-click and the operations on the selected task.
   void Button11Click();
@@ -139,8 +153,9 @@ class TForm1 : public QMainWindow {
   std::optional<std::string> SelectedTaskLine() const;
   // The balance re-read that follows a task operation (publishing, the console's
   // refresh, an add): success goes unsaid, a failed request says so. Through
-  // `client` when given, else through a new one.
-  void ReReadBalanceAfterTask(HttpClient* client = nullptr);
+  // `client` when given, else through a new one. False when the session ended
+  // meanwhile: the operation then starts nothing further.
+  bool ReReadBalanceAfterTask(HttpClient* client = nullptr);
 
   // Vote-task form: the two modes and their toggle, and publishing.
   void Button16Click();

@@ -11,4 +11,5 @@ set(TOLVARO_CONNECT_TO "mp.weixin.qq.com:80:127.0.0.1:18081;url.cn:80:127.0.0.1:
 # No wait of the program may last forever; tests shorten these through Settings.
 set(TOLVARO_CONNECT_TIMEOUT_SECONDS 15 CACHE STRING "Seconds a request waits for a connection")
 set(TOLVARO_STALL_SECONDS 60 CACHE STRING "Seconds a request waits while the peer sends nothing")
+set(TOLVARO_REQUEST_SECONDS 120 CACHE STRING "Seconds a request may last in all")
 configure_file(${CMAKE_SOURCE_DIR}/net/build_settings.h.in ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)

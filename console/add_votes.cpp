@@ -27,15 +27,18 @@ void TForm1::Button8Click() {
   if (taskId.empty()) return showMessage(msg::TaskListNotLoadedOrder());
 
   const std::string site = settings().platformSiteName();
+  const uint64_t session = SessionGeneration;
   try {
     HttpClient client(settings().connectTo, settings().httpLimits);
     client.setUserAgent(user_agent::desktopBrowser);
     const std::string answer =
         client.get(task_request::addVotesUrl({settings().platformBase, UserName, Password}, taskId, *count));
+    if (SessionEndedSince(session)) return;
     showMessage(task_request::isAccepted(answer) ? msg::VotesAdded(taskId) : msg::AddVotesRefused(taskId, site));
   } catch (const HttpError&) {
+    if (SessionEndedSince(session)) return;
     showMessage(msg::AddVotesNetworkFailure(site));
   }
-  ReReadBalanceAfterTask();
+  if (!ReReadBalanceAfterTask()) return;
   StartTaskListRefresh();
 }

@@ -1,5 +1,6 @@
 #include "console/console_messages.h"
 
+#include "console/shown_answer.h"
 #include "net/gbk.h"
 
 namespace msg {
@@ -58,7 +59,7 @@ std::string TaskStopped(const std::string& taskId) {
 
 std::string StopRefused(const std::string& taskId, const std::string& answer) {
   static const Around text("任务编号：", "  终止失败或者网络故障");
-  return text(taskId) + answer;
+  return text(taskId) + shownAnswer(answer);
 }
 
 std::string StopNetworkFailure(const std::string& taskId) {

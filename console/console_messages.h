@@ -18,6 +18,7 @@ std::string AddVotesNetworkFailure(const std::string& site);
 
 // Stopping a task.
 std::string TaskStopped(const std::string& taskId);
+// The platform's answer follows, bounded as shownAnswer bounds it.
 std::string StopRefused(const std::string& taskId, const std::string& answer);
 std::string StopNetworkFailure(const std::string& taskId);
 

@@ -21,10 +21,13 @@ void TForm1::Button11Click() {
   Button11->setEnabled(false);
   const auto reenable = qScopeGuard([this] { Button11->setEnabled(true); });
   if (UserName.empty()) return showMessage(msg::PleaseLogInOrRegister());
-  ReReadBalanceAfterTask();
+  if (!ReReadBalanceAfterTask()) return;
   TaskListDone = false;
-  StartTaskListRefresh();
-  waitUntil([this] { return TaskListDone.load(); });
+  // Its own list: another refresh ending first does not end this wait.
+  const std::shared_ptr<const std::atomic<bool>> listDone = StartTaskListRefresh();
+  const uint64_t session = SessionGeneration;
+  waitUntil([&listDone] { return listDone->load(); });
+  if (SessionEndedSince(session)) return;
   // ListBox1 is always a TaskListBox (console_controls.cpp).
   static_cast<TaskListBox*>(ListBox1)->fitHorizontalExtent();
 }

@@ -23,6 +23,7 @@ void TForm1::Button18Click() {
   const std::string base = settings().platformBase;
   const std::string cookieLine = gbk::fromQString(Edit7->text());
 
+  const uint64_t session = SessionGeneration;
   std::string limit;
   try {
     HttpClient client(settings().connectTo, settings().httpLimits);  // the client's own user agent
@@ -32,6 +33,7 @@ void TForm1::Button18Click() {
   } catch (const HttpError&) {
     // Unread, the limit stays empty and the customer types one.
   }
+  if (SessionEndedSince(session)) return;
 
   const QString typed = dialogs().inputBox(gbk::toQString(task_request::limitCaption(limit)),
                                            QString::fromUtf8("请输入每分钟的最大速度，0代表不限速。50代表1分钟限制50票"),
@@ -48,8 +50,10 @@ void TForm1::Button18Click() {
     client.setFieldEncoding(false);  // the form is sent exactly as built
     const std::string answer =
         client.postForm(task_request::limitPostUrl(base, taskId), {task_request::limitForm(*newLimit)});
+    if (SessionEndedSince(session)) return;
     showMessage(task_request::isLimitAccepted(answer) ? msg::LimitSet(taskId) : msg::LimitRefused(taskId));
   } catch (const HttpError&) {
+    if (SessionEndedSince(session)) return;
     showMessage(msg::LimitNetworkFailure(settings().platformSiteName()));
   }
 }

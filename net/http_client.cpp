@@ -249,6 +249,7 @@ HttpClient::HttpClient(std::vector<std::string> connectTo, HttpLimits limits) : 
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, limits.requestSeconds);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, impl_);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Impl::onBody);

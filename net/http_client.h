@@ -22,10 +22,12 @@ class HttpError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// How long a request waits: for the connection, and while the peer sends nothing.
+// How long a request waits: for the connection, while the peer sends nothing,
+// and in all, so that a peer sending a byte now and then cannot hold it either.
 struct HttpLimits {
   long connectSeconds = build_settings::connectTimeoutSeconds;
   long stallSeconds = build_settings::stallSeconds;
+  long requestSeconds = build_settings::requestSeconds;
 };
 
 class HttpClient {

@@ -6,6 +6,7 @@
 
 #include "account/account_messages.h"
 #include "app/main_window.h"
+#include "console/shown_answer.h"
 #include "net/gbk.h"
 #include "net/http_client.h"
 #include "net/text.h"
@@ -36,12 +37,15 @@ void TForm1::PublishPageTask(publishing::PageTask kind, HttpClient& client, bool
   if (!quantity) return showMessage(msg::TaskQuantityNotANumber());
 
   const std::string site = settings().platformSiteName();
+  const uint64_t session = SessionGeneration;
   std::string answer;
   try {
     answer = client.get(publishing::pageTaskUrl(settings().platformBase, UserName, Password, kind, *quantity, address));
   } catch (const HttpError&) {
+    if (SessionEndedSince(session)) return;
     showMessage(msg::PublishNetworkFailure(site));
   }
+  if (SessionEndedSince(session)) return;
 
   switch (publishing::pageTaskOutcome(answer)) {
     case publishing::PageTaskOutcome::Published:
@@ -53,7 +57,7 @@ void TForm1::PublishPageTask(publishing::PageTask kind, HttpClient& client, bool
     case publishing::PageTaskOutcome::Empty:
       return showMessage(msg::PublishEmptyAnswer(site));
     case publishing::PageTaskOutcome::PlatformMessage:
-      return showMessage(answer);
+      return showMessage(msg::shownAnswer(answer));
   }
   RefreshAfterPublishing(&client);
 }

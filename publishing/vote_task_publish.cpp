@@ -38,6 +38,7 @@ void TForm1::Button17Click() {
   task.followAccount = gbk::fromQString(Edit9->text());
 
   const std::string site = settings().platformSiteName();
+  const uint64_t session = SessionGeneration;
   std::string answer;
   bool redirected = false;
   try {
@@ -48,11 +49,13 @@ void TForm1::Button17Click() {
     client.addHeaderLine(gbk::fromQString(Edit7->text()));
     answer = client.postForm(settings().platformBase + "/user.php", {publishing::voteTaskBody(task)});
   } catch (const HttpError& failure) {
+    if (SessionEndedSince(session)) return;
     // Redirects are not followed: the platform's 302 after a publication
     // arrives as a failure.
     if (!publishing::isPublishedRedirect(failure.what())) return showMessage(msg::PublishNetworkFailure(site));
     redirected = true;
   }
+  if (SessionEndedSince(session)) return;
 
   if (!redirected && !publishing::isPublishedAnswer(answer)) {
     if (answer.empty()) return showMessage(msg::PublishEmptyAnswer(site));
@@ -63,6 +66,5 @@ void TForm1::Button17Click() {
 }
 
 void TForm1::RefreshAfterPublishing(HttpClient* client) {
-  ReReadBalanceAfterTask(client);
-  StartTaskListRefresh();
+  if (ReReadBalanceAfterTask(client)) StartTaskListRefresh();
 }

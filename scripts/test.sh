@@ -66,6 +66,7 @@ FUZZ_JOBS=${FUZZ_JOBS:-$jobs} bash scripts/fuzz.sh 5
 thread_tests='AnnouncementTest.*:TaskListTest.*:AnalysisTest.*:ReanalysisTest.*:WindowWait.*'
 thread_tests+=':LoginTest.WholeLogIn*:LoginTest.RefreshBalanceClickedWhileTheLogIn*:ConsoleTest.Refresh*'
 thread_tests+=':ConsoleTest.AddingVotes*:MainWindowTest.ClosingTheWindow*:HttpResponsiveness.*'
+thread_tests+=':RequestLimitTest.LogInWait*'
 # These time the window's thread against a bound: they run after the others, alone.
 timed_tests='HttpResponsiveness.*:AnnouncementTest.ClosingWhileRetryingEndsAtOnce'
 stage "thread checks"

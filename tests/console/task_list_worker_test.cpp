@@ -19,11 +19,11 @@ class TaskListTest : public ::testing::Test {
     if (started) eventually([this] { return form.TaskListDone.load(); }, std::chrono::milliseconds(10000));
   }
 
-  void startAs(const std::string& userName, const std::string& password) {
+  std::shared_ptr<const std::atomic<bool>> startAs(const std::string& userName, const std::string& password) {
     started = true;
     form.UserName = userName;
     form.Password = password;
-    form.StartTaskListRefresh();
+    return form.StartTaskListRefresh();
   }
 
   RawTestServer server;
@@ -61,20 +61,33 @@ TEST_F(TaskListTest, FailedFetchKeepsTheLinesAndStillSetsBothFlags) {
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-TEST_F(TaskListTest, TwoWorkersAtOnceTheWaitEndsAtTheFirstAndTheLastAnswerWins) {
+TEST_F(TaskListTest, TwoWorkersAtOnceEachEndsItsOwnWaitAndAnOlderListNeverReplacesANewerOne) {
   server.enqueue(RawAnswer{RawAnswer::ok("slow").bytes, 3000});
   server.enqueue(RawAnswer::ok("fast"));
-  startAs("slow", "1");
+  const auto slowDone = startAs("slow", "1");
   ASSERT_TRUE(eventually([&] { return server.requestCount() == 1; }));
-  startAs("fast", "2");
+  const auto fastDone = startAs("fast", "2");
 
   waitUntil([&] { return form.TaskListDone.load(); });
-  // The fast worker ended; the slow one has not answered yet.
+  // The shared flag tells of whichever worker ended first; each refresh's own flag of its own worker.
+  EXPECT_TRUE(fastDone->load());
+  EXPECT_FALSE(slowDone->load());
   EXPECT_EQ(listLines(*form.ListBox1), QStringList{"fast"});
   EXPECT_EQ(server.request(1).line, "GET /getslist.php?user=fast&pass=2 HTTP/1.1");
 
-  EXPECT_TRUE(eventually([&] { return listLines(*form.ListBox1) == QStringList{"slow"}; }));
-  form.TaskListDone = false;
+  // The slow list, started first, arrives last and is dropped.
+  waitUntil([&] { return slowDone->load(); });
+  EXPECT_EQ(listLines(*form.ListBox1), QStringList{"fast"});
+}
+
+TEST_F(TaskListTest, ListOfASessionThatEndedIsDropped) {
+  form.ListBox1->addItems({"kept"});
+  server.enqueue(RawAnswer{RawAnswer::ok("late").bytes, 500});
+  const auto done = startAs("bars", "tok");
+  ASSERT_TRUE(eventually([&] { return server.requestCount() == 1; }));
+  form.Button7Click();
+  waitUntil([&] { return done->load(); });
+  EXPECT_EQ(listLines(*form.ListBox1), QStringList{"kept"});
 }
 
 TEST_F(TaskListTest, WorkerOutlivingItsWindowTouchesNothing) {

@@ -166,10 +166,18 @@ void RawTestServer::serve(int socket) {
       return;
     }
     size_t sent = 0;
+    const size_t step = answer.dripBytesPerSecond > 0 ? size_t(answer.dripBytesPerSecond) : answer.bytes.size();
     while (sent < answer.bytes.size()) {
-      const ssize_t n = ::send(socket, answer.bytes.data() + sent, answer.bytes.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) break;
-      sent += static_cast<size_t>(n);
+      if (sent > 0 && answer.dripBytesPerSecond > 0) {
+        std::unique_lock lock(mutex_);
+        if (stopped_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping(); })) return;
+      }
+      const size_t end = std::min(answer.bytes.size(), sent + step);
+      while (sent < end) {
+        const ssize_t n = ::send(socket, answer.bytes.data() + sent, end - sent, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        sent += static_cast<size_t>(n);
+      }
     }
     if (answer.close || sent < answer.bytes.size()) return;
   }

@@ -17,6 +17,7 @@ struct RawAnswer {
   int delayMs = 0;        // wait this long after the request before answering
   bool reset = false;     // drop the connection with a reset in place of an answer
   bool close = false;     // close the connection after the answer
+  int dripBytesPerSecond = 0;  // when above 0, send the answer this many bytes a second
 
   // An answer with the given status line, header lines and body; Content-Length is added.
   static RawAnswer http(const std::string& statusLine, const std::vector<std::string>& headers = {},
