@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace storage {
 
 class Statement {
  public:
@@ -58,6 +58,8 @@ class Database {
   void executeScript(const char* sql);
   int64_t lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
   int changes() const { return sqlite3_changes(db_); }
+  // How long a statement waits for another connection's lock before it fails.
+  void setBusyTimeout(int ms) { sqlite3_busy_timeout(db_, ms); }
 
  private:
   sqlite3* db_ = nullptr;
@@ -75,4 +77,4 @@ class Transaction {
   bool done_ = false;
 };
 
-}  // namespace sim
+}  // namespace storage

@@ -1,8 +1,8 @@
-#include "sim/sqlite.h"
+#include "storage/sqlite.h"
 
 #include <stdexcept>
 
-namespace sim {
+namespace storage {
 
 namespace {
 
@@ -94,4 +94,4 @@ void Transaction::commit() {
   done_ = true;
 }
 
-}  // namespace sim
+}  // namespace storage
