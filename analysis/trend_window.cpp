@@ -122,6 +122,8 @@ TrendWindow::TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWi
   SaveCsvButton->setObjectName("SaveCsvButton");
   SavePngButton = new QPushButton(QString::fromUtf8("保存图片"), this);
   SavePngButton->setObjectName("SavePngButton");
+  ForgetHistoryButton = new QPushButton(QString::fromUtf8("删除历史"), this);
+  ForgetHistoryButton->setObjectName("ForgetHistoryButton");
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(FollowCheck);
@@ -129,6 +131,7 @@ TrendWindow::TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWi
   controls->addWidget(Summary, 1);
   controls->addWidget(SaveCsvButton);
   controls->addWidget(SavePngButton);
+  controls->addWidget(ForgetHistoryButton);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ChartView, 1);
   layout->addWidget(TrendAdvice);
@@ -136,7 +139,7 @@ TrendWindow::TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWi
   layout->addWidget(StatusLine);
 
   ChartView->setAccessibleName(QString::fromUtf8("投票趋势图"));
-  setKeyboardStops({{FollowCheck}, {AlertCheck}, {SaveCsvButton}, {SavePngButton}});
+  setKeyboardStops({{FollowCheck}, {AlertCheck}, {SaveCsvButton}, {SavePngButton}, {ForgetHistoryButton}});
 
   connect(SaveCsvButton, &QPushButton::clicked, this, &TrendWindow::saveCsv);
   connect(SavePngButton, &QPushButton::clicked, this, &TrendWindow::savePng);
@@ -251,12 +254,18 @@ void TrendWindow::showNotice(const QString& notice) {
   showStatus();
 }
 
+void TrendWindow::showHistoryFailure(const QString& failure) {
+  historyFailure_ = failure;
+  showStatus();
+}
+
 void TrendWindow::showEmpty(bool empty) {
   EmptyHint->setVisible(empty);
   chart_->legend()->setVisible(!empty);
   for (QAbstractAxis* axis : chart_->axes()) axis->setVisible(!empty);
   SaveCsvButton->setEnabled(!empty);
   SavePngButton->setEnabled(!empty);
+  ForgetHistoryButton->setEnabled(!empty);
 }
 
 void TrendWindow::showAdvice() {
@@ -264,7 +273,9 @@ void TrendWindow::showAdvice() {
 }
 
 void TrendWindow::showStatus() {
-  StatusLine->setText(notice_.isEmpty() ? countdown_ : countdown_ + "  " + notice_);
+  QString status = notice_.isEmpty() ? countdown_ : countdown_ + "  " + notice_;
+  if (!historyFailure_.isEmpty()) status += (status.isEmpty() ? "" : "  ") + historyFailure_;
+  StatusLine->setText(status);
 }
 
 void TrendWindow::saveCsv() {

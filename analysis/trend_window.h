@@ -40,6 +40,8 @@ class TrendWindow : public QWidget {
   void showCountdown(const QString& countdown);
   // A passing word beside the countdown, such as a retry; empty clears it.
   void showNotice(const QString& notice);
+  // Why the history is kept in memory only; it stays in the status line.
+  void showHistoryFailure(const QString& failure);
   void saveCsv();
   void savePng();
 
@@ -52,6 +54,7 @@ class TrendWindow : public QWidget {
   QCheckBox* AlertCheck = nullptr;   // desktop alerts of rank changes
   QPushButton* SaveCsvButton = nullptr;
   QPushButton* SavePngButton = nullptr;
+  QPushButton* ForgetHistoryButton = nullptr;  // the main window asks and forgets
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -80,6 +83,7 @@ class TrendWindow : public QWidget {
   QValueAxis* rateAxis_ = nullptr;
   QString countdown_;
   QString notice_;
+  QString historyFailure_;
   // The passes read so far, so that a refresh reads only the ones since.
   struct Drawn {
     uint64_t generation = 0;
