@@ -86,13 +86,13 @@ void HistoryFile::open() {
   db_ = std::make_unique<storage::Database>(path_);
   db_->setBusyTimeout(kBusyTimeoutMs);
   // Read before anything is written: a file that is not ours stays as it is.
-  storage::Statement id = db_->prepare("PRAGMA application_id");
-  const int64_t applicationId = id.step() ? id.integer(0) : 0;
-  if (applicationId != kApplicationId) {
-    storage::Statement tables = db_->prepare("SELECT count(*) FROM sqlite_master");
-    if (tables.step() && tables.integer(0) != 0)
-      throw HistoryError(path_ + ": another program's database, not a Tolvaro history");
-  }
+  const auto readInteger = [this](const char* sql) {
+    storage::Statement statement = db_->prepare(sql);
+    return statement.step() ? statement.integer(0) : 0;
+  };
+  const int64_t applicationId = readInteger("PRAGMA application_id");
+  if (applicationId != kApplicationId && readInteger("SELECT count(*) FROM sqlite_master") != 0)
+    throw HistoryError(path_ + ": another program's database, not a Tolvaro history");
   // Losing power may cost the last passes; a killed program loses none that were committed.
   db_->executeScript("PRAGMA synchronous = NORMAL");
   if (applicationId == kApplicationId) return;
@@ -100,8 +100,7 @@ void HistoryFile::open() {
     db_.reset();  // an empty file holds no history, and stays as it is
     return;
   }
-  storage::Statement journal = db_->prepare("PRAGMA journal_mode = WAL");
-  journal.run();
+  db_->prepare("PRAGMA journal_mode = WAL").run();
   storage::Transaction create(*db_);
   db_->executeScript(kSchema);
   create.commit();

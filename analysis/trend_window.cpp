@@ -11,6 +11,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSaveFile>
@@ -175,6 +177,7 @@ void TrendWindow::followHistory() {
     const analysis::TrendSample& sample = samples[i];
     const double time = double(sample.timeMs);
     const double difference = double(analysis::gap(sample));
+    if (trend_.breakBefore(i)) drawn_.breaks << time;
     votes.append({time, double(sample.votes)});
     gap.append({time, difference});
     drawn_.countLow = std::min({drawn_.countLow, double(sample.votes), difference});
@@ -200,6 +203,8 @@ void TrendWindow::refresh() {
   const std::vector<analysis::TrendSample>& samples = trend_.samples();
   // Emptied while the axes move, each line is laid out once with its new points, not once per axis.
   for (QLineSeries* series : {votes_, rival_, gap_, rate_}) series->clear();
+  for (const QList<QLineSeries*>& runs : runs_)
+    for (QLineSeries* run : runs) run->clear();
   showEmpty(samples.empty());
   showAdvice();
   chart_->setTitle(gbk::toQString(trend_.target()));
@@ -220,11 +225,10 @@ void TrendWindow::refresh() {
   const bool few = qsizetype(samples.size()) <= kPointsShownUpTo;
   // Thinned to what the plot's pixel columns can show; the axes above still hold every pass.
   thinnedTo_ = few ? 0 : plotColumns();
-  QLineSeries* const series[] = {votes_, rival_, gap_, rate_};
   for (size_t i = 0; i < drawn_.lines.size(); ++i) {
     const analysis::GrowingLine& line = drawn_.lines[i];
-    series[i]->replace(few ? line.points() : line.columnExtremes(double(first), double(last), thinnedTo_));
-    series[i]->setPointsVisible(few);  // a single pass shows as a point
+    // A single pass shows as a point.
+    showLine(i, few ? line.points() : line.columnExtremes(double(first), double(last), thinnedTo_), few);
   }
   // Smoothing thousands of segments costs more than it shows.
   ChartView->setRenderHint(QPainter::Antialiasing, few);
@@ -239,6 +243,26 @@ void TrendWindow::refresh() {
                        .arg(other ? QString::number(*other) : none)
                        .arg(analysis::gap(latest))
                        .arg(perMinute ? QString::number(*perMinute, 'f', 1) : none));
+}
+
+void TrendWindow::showLine(size_t index, const QList<QPointF>& points, bool pointsVisible) {
+  QLineSeries* const first[] = {votes_, rival_, gap_, rate_};
+  const QList<QList<QPointF>> runs = analysis::splitAtBreaks(points, drawn_.breaks);
+  QList<QLineSeries*>& extra = runs_[index];
+  while (extra.size() < runs.size() - 1) {
+    auto* run = new QLineSeries(chart_);
+    run->setPen(first[index]->pen());
+    chart_->addSeries(run);
+    run->attachAxis(timeAxis_);
+    run->attachAxis(first[index] == rate_ ? rateAxis_ : countAxis_);
+    for (QLegendMarker* marker : chart_->legend()->markers(run)) marker->setVisible(false);
+    extra << run;
+  }
+  for (qsizetype r = 0; r < runs.size(); ++r) {
+    QLineSeries* series = r == 0 ? first[index] : extra[r - 1];
+    series->replace(runs[r]);
+    series->setPointsVisible(pointsVisible);
+  }
 }
 
 void TrendWindow::setRepeatSeconds(int seconds) { EmptyHint->setText(gbk::toQString(msg::TrendHint(seconds))); }

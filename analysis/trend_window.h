@@ -1,5 +1,7 @@
 #pragma once
 #include <QWidget>
+#include <QList>
+#include <QPointF>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -68,6 +70,8 @@ class TrendWindow : public QWidget {
   void saveAs(const QString& caption, const QString& filter, const QString& suffix,
               const std::function<bool(const QString&)>& write);
   void showEmpty(bool empty);
+  // Draws line `index` as one series per run between breaks.
+  void showLine(size_t index, const QList<QPointF>& points, bool pointsVisible);
   void showAdvice();
   void showStatus();
 
@@ -78,6 +82,8 @@ class TrendWindow : public QWidget {
   QLineSeries* rival_ = nullptr;
   QLineSeries* gap_ = nullptr;
   QLineSeries* rate_ = nullptr;
+  // Of each line, a series for each run after a break, made as breaks come; kept out of the legend.
+  std::array<QList<QLineSeries*>, 4> runs_;
   QDateTimeAxis* timeAxis_ = nullptr;
   QValueAxis* countAxis_ = nullptr;
   QValueAxis* rateAxis_ = nullptr;
@@ -89,6 +95,7 @@ class TrendWindow : public QWidget {
     uint64_t generation = 0;
     size_t samples = 0;
     std::array<analysis::GrowingLine, 4> lines;  // votes, rival, gap, rate
+    QList<double> breaks;  // the time of each first pass after a break
     double countLow = 0, countHigh = 0, rateLow = 0, rateHigh = 0;
   } drawn_;
   bool stale_ = true;  // passes came while the window was hidden
