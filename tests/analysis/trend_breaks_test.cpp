@@ -81,7 +81,7 @@ TEST(TrendBreakTest, TheFirstPassAfterABreakHasNoPaceToProjectAndItsCsvRowNoRate
   EXPECT_EQ(analysis::projectionAdvice(trend, trend.samples().back().timeMs),
             analysis::projectionAdvice(trendWithPause(0, 0, 1), kStart));
   const std::string row = analysis::trendCsvRow(trend, 3, QTimeZone::utc());
-  EXPECT_EQ(row, "2027-01-01T01:00:20Z,103,2,2,503,400,,,,82780\n");
+  EXPECT_EQ(row, "2027-01-01T01:00:20+00:00,103,2,2,503,400,,,,82780\n");
 }
 
 TEST(TrendBreakTest, PointsAreCutIntoRunsAtEachBreak) {
@@ -130,9 +130,14 @@ TEST(TrendBreakTest, EveryLineOfTheChartStopsBeforeABreakAndStartsAgainAfterIt) 
       EXPECT_EQ(pointsOfColour[QColor(Qt::red).rgb()], 6);
       EXPECT_EQ(pointsOfColour[QColor(Qt::darkGreen).rgb()], 4);
     }
-    // The legend names each line once.
+    // The legend names each line once: the runs after a break have no marker of their own.
     int named = 0;
-    for (QLegendMarker* marker : window.ChartView->chart()->legend()->markers()) named += marker->isVisible();
+    for (QLegendMarker* marker : window.ChartView->chart()->legend()->markers()) {
+      if (marker->label().isEmpty())
+        EXPECT_FALSE(marker->isVisible());
+      else
+        ++named;
+    }
     EXPECT_EQ(named, 4);
   }
 }
