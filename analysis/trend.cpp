@@ -58,7 +58,7 @@ void TForm1::ForgetHistoryClick() {
   if (!dialogs().confirm(QApplication::applicationName(), gbk::toQString(msg::ForgetHistoryQuestion()))) return;
   History.forget(LastOrigin);
   if (const std::optional<std::string> failure = History.takeFailure()) ShowHistoryFailure(*failure);
+  // The alerts keep what they told: the closing alert is not repeated for a history begun afresh.
   Trend.clear();
-  Alerts.clear();
   if (TrendForm) TrendForm->refresh();
 }
