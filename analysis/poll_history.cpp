@@ -83,7 +83,8 @@ void HistoryFile::open() {
   if (mode_ == Mode::Existing && !QFileInfo::exists(path)) return;
   if (!QDir().mkpath(QFileInfo(path).absolutePath()))
     throw HistoryError(path_ + ": cannot create its folder");
-  db_ = std::make_unique<storage::Database>(path_);
+  // One thread uses a history file at a time: SQLite need not lock each call.
+  db_ = std::make_unique<storage::Database>(path_, true);
   db_->setBusyTimeout(kBusyTimeoutMs);
   // Read before anything is written: a file that is not ours stays as it is.
   const auto readInteger = [this](const char* sql) {

@@ -48,7 +48,9 @@ class Statement {
 
 class Database {
  public:
-  explicit Database(const std::string& path);
+  // A connection that one thread alone uses may skip SQLite's own locking of
+  // every call (`oneThread`); by default it may be shared between threads.
+  explicit Database(const std::string& path, bool oneThread = false);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
