@@ -1,7 +1,10 @@
 // The history file through tolvaro-cli: `watch` writes it, killed or not, two
 // at once; `history` reads it back offline by either link of a poll; a file
 // that is no history leaves the watch running and stays as it was.
+#include <unistd.h>
+
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -200,6 +203,44 @@ TEST_F(HistoryTest, AFileThatIsNoHistoryIsNamedOnceTheWatchGoesOnAndTheFileStays
   const CliRun read = runCli(withHistory({"history"}));
   EXPECT_EQ(read.exitCode, 7);
   EXPECT_EQ(read.err, historyPath + ": file is not a database\n");
+}
+
+TEST_F(HistoryTest, AReadOnlyHistoryIsNamedOnceTheWatchGoesOnAndTheFileStaysAsItWas) {
+  std::unique_ptr<QProcess> first = startWatch(article("vote-teacher"), "3600");
+  ASSERT_EQ(readPasses(*first, 1).size(), 1u);
+  end(*first, SIGINT);
+  QFile history(historyPath);
+  ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+  const QByteArray before = history.readAll();
+  history.close();
+  // The file and its folder read-only; root writes anyway, so the watch runs as nobody then.
+  const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+  const auto traversable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+  ASSERT_TRUE(QFile::setPermissions(historyPath, readable));
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | traversable));
+  const auto writableAgain = qScopeGuard([this, readable, traversable] {
+    QFile::setPermissions(dir.path(), readable | traversable | QFile::WriteOwner);
+  });
+
+  QProcess watcher;
+  if (geteuid() == 0)
+    watcher.setChildProcessModifier([] {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+    });
+  watcher.start(cliProgram(), withHistory(withLink("watch", article("vote-teacher"),
+                                                   {"--target", U("张丽华"), "--interval", "1"})));
+  ASSERT_TRUE(watcher.waitForStarted(10000));
+  EXPECT_EQ(readPasses(watcher, 3).size(), 3u);
+  end(watcher, SIGINT);
+  EXPECT_EQ(watcher.exitCode(), 0);
+  QStringList named;
+  for (const QString& line : QString::fromUtf8(watcher.readAllStandardError()).split('\n'))
+    if (line.contains(historyPath)) named << line;
+  ASSERT_EQ(named.size(), 1);
+  EXPECT_TRUE(named[0].startsWith("tolvaro-cli: history kept in memory only: " + historyPath + ": "))
+      << named[0].toStdString();
+  ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+  EXPECT_EQ(history.readAll(), before);
 }
 
 }  // namespace
