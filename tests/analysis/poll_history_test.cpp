@@ -22,9 +22,9 @@
 namespace analysis {
 namespace {
 
-constexpr int64_t kStart = 1'800'000'000'000;
+constexpr int64_t kHistoryStart = 1'800'000'000'000;
 
-TrendSample sampleAt(int64_t timeMs, int32_t votes) {
+TrendSample storedPassAt(int64_t timeMs, int32_t votes) {
   TrendSample sample;
   sample.timeMs = timeMs;
   sample.votes = votes;
@@ -32,7 +32,7 @@ TrendSample sampleAt(int64_t timeMs, int32_t votes) {
   sample.rankInGroup = 2;
   sample.groupTop = votes + 5;
   sample.voters = 900;
-  sample.closingTime = kStart / 1000 + 86400;
+  sample.closingTime = kHistoryStart / 1000 + 86400;
   return sample;
 }
 
@@ -45,7 +45,7 @@ bool sameSample(const TrendSample& a, const TrendSample& b) {
 const PassOrigin kOrigin{"MzA5NjY4NTE2OA/463789275", "http://mp.weixin.qq.com/s/vote-teacher", "\xd5\xc5\xc0\xf6",
                          "poll"};
 
-QByteArray bytesOf(const QString& path) {
+QByteArray fileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -73,7 +73,7 @@ TEST_F(PollHistoryTest, EveryShapeOfPassComesBackAfterAReopen) {
   {
     HistoryFile file(path(), HistoryFile::Mode::Write);
     for (const auto& shape : shapes) {
-      TrendSample sample{kStart + int64_t(written.size()) * 10000, shape.votes, 4, shape.rankInGroup, shape.votes + 1,
+      TrendSample sample{kHistoryStart + int64_t(written.size()) * 10000, shape.votes, 4, shape.rankInGroup, shape.votes + 1,
                          shape.runnerUp, shape.voters, shape.closingTime};
       file.record(kOrigin, sample);
       written.push_back(sample);
@@ -91,8 +91,8 @@ TEST_F(PollHistoryTest, EveryShapeOfPassComesBackAfterAReopen) {
   const std::vector<StoredHistory> stored = reopened.histories();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].passes, 5);
-  EXPECT_EQ(stored[0].firstMs, kStart);
-  EXPECT_EQ(stored[0].lastMs, kStart + 40000);
+  EXPECT_EQ(stored[0].firstMs, kHistoryStart);
+  EXPECT_EQ(stored[0].lastMs, kHistoryStart + 40000);
   EXPECT_EQ(stored[0].title, "poll");
 }
 
@@ -100,14 +100,14 @@ TEST_F(PollHistoryTest, AnotherLinkOfThePollContinuesItsHistoryAndAlertsCompareW
   {
     FollowedHistory history(path());
     VoteTrend trend;
-    for (int i = 0; i < 3; ++i) history.record(trend, kOrigin, sampleAt(kStart + i * 10000, 100 + i));
+    for (int i = 0; i < 3; ++i) history.record(trend, kOrigin, storedPassAt(kHistoryStart + i * 10000, 100 + i));
     EXPECT_FALSE(history.takeFailure());
   }
   FollowedHistory history(path());
   VoteTrend trend;
   PassOrigin shortLink = kOrigin;
   shortLink.link = "http://url.cn/teach5";
-  history.record(trend, shortLink, sampleAt(kStart + 30000, 103));
+  history.record(trend, shortLink, storedPassAt(kHistoryStart + 30000, 103));
   ASSERT_EQ(trend.samples().size(), 4u);
   EXPECT_EQ(trend.samples()[0].votes, 100);
   EXPECT_EQ(trend.link(), shortLink.link);
@@ -136,7 +136,7 @@ TEST_F(PollHistoryTest, TwoWritersAtOnceLoseNoPass) {
   const auto writer = [this](int64_t offset) {
     HistoryFile file(path(), HistoryFile::Mode::Write);
     // Both write the same milliseconds: neither may overwrite the other.
-    for (int i = 0; i < kPasses; ++i) file.record(kOrigin, sampleAt(kStart + i, int32_t(offset + i)));
+    for (int i = 0; i < kPasses; ++i) file.record(kOrigin, storedPassAt(kHistoryStart + i, int32_t(offset + i)));
   };
   std::exception_ptr failures[2];
   std::thread first([&] {
@@ -176,7 +176,7 @@ struct BadFile {
   bool rootWritesAnyway = false;  // permissions do not hold root back
 };
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeBytes(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
@@ -190,13 +190,13 @@ TEST_P(BadHistoryFileTest, OneLineNamesTheFileTheFollowGoesOnAndTheFileStaysAsIt
   const QString file = folder.filePath(bad.file);
   const std::function<void()> undo = bad.prepare(file);
   if (HasFatalFailure()) return;
-  const QByteArray before = bytesOf(file);
+  const QByteArray before = fileBytes(file);
 
   FollowedHistory history(file.toStdString());
   VoteTrend trend;
   std::vector<std::string> lines;
   for (int i = 0; i < 4; ++i) {
-    history.record(trend, kOrigin, sampleAt(kStart + i * 10000, 100 + i));
+    history.record(trend, kOrigin, storedPassAt(kHistoryStart + i * 10000, 100 + i));
     if (std::optional<std::string> failure = history.takeFailure()) lines.push_back(*failure);
   }
   if (undo) undo();
@@ -206,7 +206,7 @@ TEST_P(BadHistoryFileTest, OneLineNamesTheFileTheFollowGoesOnAndTheFileStaysAsIt
   EXPECT_EQ(lines[0].rfind(file.toStdString() + ": ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find(bad.reason), std::string::npos) << lines[0];
   if (bad.keepsBytes) {
-    EXPECT_EQ(bytesOf(file), before);
+    EXPECT_EQ(fileBytes(file), before);
     EXPECT_FALSE(QFile::exists(file + "-wal"));
   }
 }
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{"NotADatabase", "file is not a database",
                 [](const QString& path) {
-                  writeFile(path, QByteArray("time,votes\n2026-12-17T10:00:00+08:00,5\n").repeated(200));
+                  writeBytes(path, QByteArray("time,votes\n2026-12-17T10:00:00+08:00,5\n").repeated(200));
                   return noUndo(path);
                 }},
         BadFile{"AnotherProgramsDatabase", "another program's database",
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"AFolderWhereNothingCanBeCreated", "",
                 [](const QString& path) {
                   // A file in place of the folder: even root cannot create anything below it.
-                  writeFile(QFileInfo(path).absolutePath(), "x");
+                  writeBytes(QFileInfo(path).absolutePath(), "x");
                   return noUndo(path);
                 },
                 false, "blocked/history.sqlite"},

@@ -19,29 +19,29 @@
 
 namespace {
 
-constexpr int64_t kStart = 1798761600000;
-constexpr int64_t kSecond = 1000;
-constexpr int64_t kMinute = 60 * kSecond;
+constexpr int64_t kBreaksStart = 1798761600000;
+constexpr int64_t kBreaksSecond = 1000;
+constexpr int64_t kBreaksMinute = 60 * kBreaksSecond;
 
-analysis::TrendSample passAt(int64_t timeMs, int32_t votes, int32_t leader) {
+analysis::TrendSample breakTestPass(int64_t timeMs, int32_t votes, int32_t leader) {
   analysis::TrendSample sample;
   sample.timeMs = timeMs;
   sample.votes = votes;
   sample.rankOnPage = sample.rankInGroup = 2;
   sample.groupTop = leader;
-  sample.closingTime = (kStart + 24 * 60 * kMinute) / 1000;
+  sample.closingTime = (kBreaksStart + 24 * 60 * kBreaksMinute) / 1000;
   return sample;
 }
 
-// Passes every 10 s from kStart, then a pause of `pause`, then passes every 10 s again.
+// Passes every 10 s from kBreaksStart, then a pause of `pause`, then passes every 10 s again.
 analysis::VoteTrend trendWithPause(int64_t pause, int before = 3, int after = 3) {
   analysis::VoteTrend trend;
-  int64_t time = kStart;
+  int64_t time = kBreaksStart;
   int32_t votes = 100;
   for (int i = 0; i < before + after; ++i) {
-    if (i == before) time += pause - 10 * kSecond;
-    trend.record("http://a", "t", passAt(time, votes, 500 + i));
-    time += 10 * kSecond;
+    if (i == before) time += pause - 10 * kBreaksSecond;
+    trend.record("http://a", "t", breakTestPass(time, votes, 500 + i));
+    time += 10 * kBreaksSecond;
     votes += i < before ? 1 : 100;  // a different pace after the pause
   }
   return trend;
@@ -54,11 +54,11 @@ TEST(TrendBreakTest, APauseOverThreeIntervalsAndFiveMinutesIsABreakThatNoRateSpa
     int64_t pause;
     bool isBreak;
   } cases[] = {
-      {"five minutes is no break yet", 10, 5 * kMinute, false},
-      {"just over five minutes", 10, 5 * kMinute + 1, true},
-      {"a night", 10, 9 * 60 * kMinute, true},
-      {"three long intervals are no break", 120, 6 * kMinute, false},
-      {"more than three long intervals", 120, 6 * kMinute + 1, true},
+      {"five minutes is no break yet", 10, 5 * kBreaksMinute, false},
+      {"just over five minutes", 10, 5 * kBreaksMinute + 1, true},
+      {"a night", 10, 9 * 60 * kBreaksMinute, true},
+      {"three long intervals are no break", 120, 6 * kBreaksMinute, false},
+      {"more than three long intervals", 120, 6 * kBreaksMinute + 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,9 +77,9 @@ TEST(TrendBreakTest, APauseOverThreeIntervalsAndFiveMinutesIsABreakThatNoRateSpa
 }
 
 TEST(TrendBreakTest, TheFirstPassAfterABreakHasNoPaceToProjectAndItsCsvRowNoRate) {
-  analysis::VoteTrend trend = trendWithPause(60 * kMinute, 3, 1);
+  analysis::VoteTrend trend = trendWithPause(60 * kBreaksMinute, 3, 1);
   EXPECT_EQ(analysis::projectionAdvice(trend, trend.samples().back().timeMs),
-            analysis::projectionAdvice(trendWithPause(0, 0, 1), kStart));
+            analysis::projectionAdvice(trendWithPause(0, 0, 1), kBreaksStart));
   const std::string row = analysis::trendCsvRow(trend, 3, QTimeZone::utc());
   EXPECT_EQ(row, "2027-01-01T01:00:20+00:00,103,2,2,503,400,,,,82780\n");
 }
@@ -96,7 +96,7 @@ TEST(TrendBreakTest, PointsAreCutIntoRunsAtEachBreak) {
 }
 
 // Every series of the chart by its colour: one line may be drawn as several runs.
-std::vector<QLineSeries*> drawnSeries(const TrendWindow& window) {
+std::vector<QLineSeries*> seriesOfChart(const TrendWindow& window) {
   std::vector<QLineSeries*> all;
   for (QAbstractSeries* one : window.ChartView->chart()->series()) all.push_back(static_cast<QLineSeries*>(one));
   return all;
@@ -105,7 +105,7 @@ std::vector<QLineSeries*> drawnSeries(const TrendWindow& window) {
 TEST(TrendBreakTest, EveryLineOfTheChartStopsBeforeABreakAndStartsAgainAfterIt) {
   for (const int passesEachSide : {3, 400}) {  // drawn whole, and thinned to the plot's columns
     SCOPED_TRACE(passesEachSide);
-    analysis::VoteTrend trend = trendWithPause(8 * 60 * kMinute, passesEachSide, passesEachSide);
+    analysis::VoteTrend trend = trendWithPause(8 * 60 * kBreaksMinute, passesEachSide, passesEachSide);
     const double breakAt = double(trend.samples()[size_t(passesEachSide)].timeMs);
     DialogRecorder dialogs;
     TrendWindow window(trend, dialogs);
@@ -113,7 +113,7 @@ TEST(TrendBreakTest, EveryLineOfTheChartStopsBeforeABreakAndStartsAgainAfterIt) 
     window.refresh();
 
     std::map<QRgb, int> runsOfColour, pointsOfColour;
-    for (QLineSeries* series : drawnSeries(window)) {
+    for (QLineSeries* series : seriesOfChart(window)) {
       const QList<QPointF> points = series->points();
       for (qsizetype i = 1; i < points.size(); ++i)
         EXPECT_FALSE(points[i - 1].x() < breakAt && points[i].x() >= breakAt)

@@ -16,11 +16,11 @@
 
 namespace {
 
-const char* const kCsvHeader =
+const char* const kStoredCsvHeader =
     "time,votes,rank_on_page,rank_in_group,group_top,gap,runner_up,voters,votes_per_minute,seconds_left";
 
 // A pass line's local time and votes.
-struct Shown {
+struct ShownPass {
   QString time;
   QString votes;
 };
@@ -38,9 +38,9 @@ class HistoryTest : public CliTest {
   }
 
   // Reads pass lines until `count` have come.
-  static std::vector<Shown> readPasses(QProcess& watcher, size_t count) {
+  static std::vector<ShownPass> readPasses(QProcess& watcher, size_t count) {
     static const QRegularExpression passLine(R"(^(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)  votes (\d+) )");
-    std::vector<Shown> shown;
+    std::vector<ShownPass> shown;
     while (shown.size() < count) {
       while (!watcher.canReadLine())
         if (!watcher.waitForReadyRead(30000)) return shown;
@@ -75,25 +75,25 @@ QString localTimeOf(const QString& row) {
 
 TEST_F(HistoryTest, AWatchKilledWhileFollowingLeavesEveryPassItPrinted) {
   std::unique_ptr<QProcess> watcher = startWatch(article("vote-teacher"));
-  const std::vector<Shown> shown = readPasses(*watcher, 4);
+  const std::vector<ShownPass> shown = readPasses(*watcher, 4);
   ASSERT_EQ(shown.size(), 4u);
   end(*watcher, SIGKILL);
   EXPECT_EQ(watcher->exitStatus(), QProcess::CrashExit);
   // Lines printed after the last one read were committed too.
-  const std::vector<Shown> more = readPasses(*watcher, 100);
+  const std::vector<ShownPass> more = readPasses(*watcher, 100);
 
   const QStringList rows = storedRows(article("vote-teacher"));
   ASSERT_FALSE(rows.isEmpty());
-  EXPECT_EQ(rows[0], kCsvHeader);
-  std::vector<Shown> stored;
+  EXPECT_EQ(rows[0], kStoredCsvHeader);
+  std::vector<ShownPass> stored;
   for (const QString& row : rows.mid(1)) stored.push_back({localTimeOf(row), row.section(',', 1, 1)});
-  std::vector<Shown> printed = shown;
+  std::vector<ShownPass> printed = shown;
   printed.insert(printed.end(), more.begin(), more.end());
   EXPECT_GE(stored.size(), printed.size());
   EXPECT_LE(stored.size(), printed.size() + 1);  // at most the pass in flight was not printed
-  for (const Shown& pass : printed) {
+  for (const ShownPass& pass : printed) {
     SCOPED_TRACE(pass.time.toStdString());
-    EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [&](const Shown& row) {
+    EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [&](const ShownPass& row) {
       return row.time == pass.time && row.votes == pass.votes;
     }));
   }
@@ -139,19 +139,19 @@ TEST_F(HistoryTest, AShortLinkAndItsArticleLinkShareOneHistory) {
   const CliRun forget = runCli(withHistory({"history", "http://url.cn/teach5", "--target", U("张丽华"), "--forget"}));
   EXPECT_EQ(forget.exitCode, 0);
   EXPECT_EQ(QString::fromUtf8(forget.out), "2 passes forgotten\n");
-  EXPECT_EQ(storedRows(article("vote-teacher")), QStringList{kCsvHeader});
+  EXPECT_EQ(storedRows(article("vote-teacher")), QStringList{kStoredCsvHeader});
 }
 
 TEST_F(HistoryTest, TwoWatchesOfOnePollWritingAtOnceLoseNothing) {
   std::unique_ptr<QProcess> first = startWatch(article("vote-teacher"));
   std::unique_ptr<QProcess> second = startWatch("http://url.cn/teach5");
-  std::vector<Shown> shown = readPasses(*first, 6);
-  const std::vector<Shown> other = readPasses(*second, 6);
+  std::vector<ShownPass> shown = readPasses(*first, 6);
+  const std::vector<ShownPass> other = readPasses(*second, 6);
   ASSERT_EQ(shown.size() + other.size(), 12u);
   for (QProcess* watcher : {first.get(), second.get()}) {
     end(*watcher, SIGINT);
     EXPECT_EQ(watcher->exitCode(), 0);
-    for (const Shown& pass : readPasses(*watcher, 100)) shown.push_back(pass);
+    for (const ShownPass& pass : readPasses(*watcher, 100)) shown.push_back(pass);
     EXPECT_EQ(watcher->readAllStandardError(), QByteArray());
   }
   shown.insert(shown.end(), other.begin(), other.end());
@@ -159,7 +159,7 @@ TEST_F(HistoryTest, TwoWatchesOfOnePollWritingAtOnceLoseNothing) {
 }
 
 TEST_F(HistoryTest, WithoutAFileHistoryPrintsTheHeaderAloneAndCreatesNothing) {
-  EXPECT_EQ(storedRows(article("vote-teacher")), QStringList{kCsvHeader});
+  EXPECT_EQ(storedRows(article("vote-teacher")), QStringList{kStoredCsvHeader});
   const CliRun list = runCli(withHistory({"history"}));
   EXPECT_EQ(list.exitCode, 0);
   EXPECT_TRUE(list.out.isEmpty());
