@@ -73,7 +73,7 @@ TEST_F(PollHistoryTest, EveryShapeOfPassComesBackAfterAReopen) {
   {
     HistoryFile file(path(), HistoryFile::Mode::Write);
     for (const auto& shape : shapes) {
-      TrendSample sample{kHistoryStart + int64_t(written.size()) * 10000, shape.votes, 4, shape.rankInGroup, shape.votes + 1,
+      TrendSample sample{kHistoryStart + int64_t(written.size()) * 10000, shape.votes, 4, shape.rankInGroup, shape.votes,
                          shape.runnerUp, shape.voters, shape.closingTime};
       file.record(kOrigin, sample);
       written.push_back(sample);
