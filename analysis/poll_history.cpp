@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <random>
 #include <utility>
 
@@ -87,12 +89,17 @@ void HistoryFile::open() {
   db_ = std::make_unique<storage::Database>(path_, true);
   db_->setBusyTimeout(kBusyTimeoutMs);
   // Read before anything is written: a file that is not ours stays as it is.
-  const auto readInteger = [this](const char* sql) {
-    storage::Statement statement = db_->prepare(sql);
-    return statement.step() ? statement.integer(0) : 0;
-  };
-  const int64_t applicationId = readInteger("PRAGMA application_id");
-  if (applicationId != kApplicationId && readInteger("SELECT count(*) FROM sqlite_master") != 0)
+  // Both in one read, so that another program making the file at this moment is seen whole or not at all.
+  int64_t applicationId = 0, tables = 0;
+  {
+    storage::Statement header =
+        db_->prepare("SELECT (SELECT application_id FROM pragma_application_id()), count(*) FROM sqlite_master");
+    if (header.step()) {
+      applicationId = header.integer(0);
+      tables = header.integer(1);
+    }
+  }
+  if (applicationId != kApplicationId && tables != 0)
     throw HistoryError(path_ + ": another program's database, not a Tolvaro history");
   // Losing power may cost the last passes; a killed program loses none that were committed.
   db_->executeScript("PRAGMA synchronous = NORMAL");
@@ -101,10 +108,20 @@ void HistoryFile::open() {
     db_.reset();  // an empty file holds no history, and stays as it is
     return;
   }
-  db_->prepare("PRAGMA journal_mode = WAL").run();
-  storage::Transaction create(*db_);
-  db_->executeScript(kSchema);
-  create.commit();
+  // Two programs making the file at once: the journal's switch fails at once rather than wait, so it is tried again.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    try {
+      db_->prepare("PRAGMA journal_mode = WAL").run();
+      storage::Transaction create(*db_);
+      db_->executeScript(kSchema);
+      create.commit();
+      return;
+    } catch (const std::exception&) {
+      if (std::chrono::steady_clock::now() >= deadline) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
 }
 
 void HistoryFile::record(const PassOrigin& origin, const TrendSample& sample) {
@@ -214,8 +231,7 @@ void FollowedHistory::record(VoteTrend& trend, const PassOrigin& origin, const T
     trend.clear();
     if (HistoryFile* history = file(); history && !origin.pollKey.empty()) {
       try {
-        for (const TrendSample& stored : history->load(origin.pollKey, origin.target))
-          trend.record(origin.link, origin.target, stored);
+        trend.restore(origin.link, origin.target, history->load(origin.pollKey, origin.target));
       } catch (const std::exception& failure) {
         failed(failure);
       }

@@ -43,6 +43,13 @@ void VoteTrend::record(std::string_view link, std::string_view target, const Tre
   samples_.push_back(sample);
 }
 
+void VoteTrend::restore(std::string_view link, std::string_view target, std::vector<TrendSample> samples) {
+  clear();
+  link_ = link;
+  target_ = target;
+  samples_ = std::move(samples);
+}
+
 void VoteTrend::clear() {
   link_.clear();
   target_.clear();

@@ -57,6 +57,8 @@ class VoteTrend {
   // of different contestants make no series.
   void record(std::string_view link, std::string_view target, const TrendSample& sample);
   void clear();
+  // Starts a new history with stored passes, oldest first.
+  void restore(std::string_view link, std::string_view target, std::vector<TrendSample> samples);
 
   const std::vector<TrendSample>& samples() const { return samples_; }
   const std::string& link() const { return link_; }

@@ -46,8 +46,7 @@ void BM_HistoryLoad(benchmark::State& state) {
     // What the first pass of a window started again does: open, read, fill the trend.
     analysis::HistoryFile file(path, analysis::HistoryFile::Mode::Existing);
     analysis::VoteTrend trend;
-    for (const analysis::TrendSample& sample : file.load(kOrigin.pollKey, kOrigin.target))
-      trend.record(kOrigin.link, kOrigin.target, sample);
+    trend.restore(kOrigin.link, kOrigin.target, file.load(kOrigin.pollKey, kOrigin.target));
     loaded = trend.samples().size();
     benchmark::DoNotOptimize(trend);
   }

@@ -57,7 +57,7 @@ int history(const HistoryOptions& options) {
     analysis::VoteTrend trend;
     // A link names one poll; should it name several, the first that holds passes of the target.
     for (const std::string& poll : polls) {
-      for (const analysis::TrendSample& sample : file.load(poll, target)) trend.record(poll, target, sample);
+      trend.restore(poll, target, file.load(poll, target));
       if (!trend.samples().empty()) break;
     }
     return writeCsv(options.csvPath, analysis::trendCsv(trend)) ? kParsed : kCsvUnwritable;

@@ -166,6 +166,26 @@ TEST_F(PollHistoryTest, TwoWritersAtOnceLoseNoPass) {
   }
 }
 
+TEST_F(PollHistoryTest, TwoWritersMakingTheFileAtTheSameMomentBothKeepIt) {
+  for (int round = 0; round < 40; ++round) {
+    const std::string file = folder.filePath(QString("fresh-%1.sqlite").arg(round)).toStdString();
+    std::string failures[2];
+    std::thread writers[2];
+    for (int w = 0; w < 2; ++w)
+      writers[w] = std::thread([&, w] {
+        try {
+          HistoryFile(file, HistoryFile::Mode::Write).record(kOrigin, storedPassAt(kHistoryStart + w, w));
+        } catch (const std::exception& failure) {
+          failures[w] = failure.what();
+        }
+      });
+    for (std::thread& writer : writers) writer.join();
+    SCOPED_TRACE(round);
+    EXPECT_EQ(failures[0] + failures[1], "");
+    EXPECT_EQ(HistoryFile(file, HistoryFile::Mode::Existing).load(kOrigin.pollKey, kOrigin.target).size(), 2u);
+  }
+}
+
 // A file that cannot serve: `prepare` sets it up and returns what undoes it.
 struct BadFile {
   const char* name;
