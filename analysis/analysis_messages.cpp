@@ -39,6 +39,8 @@ TOLVARO_FIXED_MESSAGE(HandedOver, "已自动生成任务要求，只需要填写
 TOLVARO_FIXED_MESSAGE(StepsPrefix, "   直接投  ")
 
 TOLVARO_FIXED_MESSAGE(TrendSaveFailed, "无法保存文件：")
+TOLVARO_FIXED_MESSAGE(HistoryFailed, "历史记录文件无法使用，跟踪只记在内存中：")
+TOLVARO_FIXED_MESSAGE(ForgetHistoryQuestion, "删除此投票与目标选手保存的全部历史记录？此操作无法撤销。")
 
 std::string NetworkRetry(int seconds) { return gbk::fromUtf8("网络错误，" + std::to_string(seconds) + " 秒后重试…"); }
 

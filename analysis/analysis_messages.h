@@ -36,6 +36,8 @@ const std::string& StepsPrefix();
 
 // Vote trend.
 const std::string& TrendSaveFailed();  // followed by the file's path
+const std::string& HistoryFailed();    // followed by the history file and the reason
+const std::string& ForgetHistoryQuestion();
 std::string TrendHint(int repeatSeconds);  // the empty chart's, naming the follow toggle
 std::string NetworkRetry(int seconds);     // a fetch of the follow tried again after a network failure
 

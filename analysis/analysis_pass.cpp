@@ -114,7 +114,8 @@ std::optional<std::string> TForm1::ResolveVotePage() {
     }
     return std::nullopt;
   }
-  return analysis::votePageUrl(settings().officialHost, analysis::pollIdOf(article.page));
+  FollowedPoll = analysis::pollIdOf(article.page);
+  return analysis::votePageUrl(settings().officialHost, FollowedPoll);
 }
 
 void TForm1::showTip(const std::string& gbkText) { dialogs().showMessage(gbk::toQString(msg::Tip()), gbk::toQString(gbkText)); }

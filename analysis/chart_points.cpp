@@ -47,6 +47,16 @@ QList<QPointF> columnExtremes(const QList<QPointF>& points, double xFrom, double
   return extremesBy(points, grid.columns, grid);
 }
 
+QList<QList<QPointF>> splitAtBreaks(const QList<QPointF>& points, const QList<double>& breaks) {
+  QList<QList<QPointF>> runs(breaks.size() + 1);
+  qsizetype run = 0;
+  for (const QPointF& point : points) {
+    while (run < breaks.size() && point.x() >= breaks[run]) ++run;
+    runs[run] << point;
+  }
+  return runs;
+}
+
 void GrowingLine::append(QPointF point) {
   if (points_.isEmpty()) origin_ = point.x();
   if (slotOf(point.x()) >= maxSlots_) {

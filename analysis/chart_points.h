@@ -12,6 +12,11 @@ namespace analysis {
 // beyond the range count to the nearest column.
 QList<QPointF> columnExtremes(const QList<QPointF>& points, double xFrom, double xTo, int columns);
 
+// `points` (x ascending) cut into the runs between breaks: each x in `breaks`
+// (ascending) starts a new run with the first point at or after it, so no run
+// spans a break. Always breaks.size() + 1 runs, some of them maybe empty.
+QList<QList<QPointF>> splitAtBreaks(const QList<QPointF>& points, const QList<double>& breaks);
+
 // A series that grows at its end, kept as the extremes of slots of x that
 // double in width whenever there would be more than `maxSlots`: a finished
 // slot is never read again, so following a week costs what following a day does.

@@ -27,7 +27,8 @@ std::string projectionAdvice(const VoteTrend& trend, int64_t nowMs) {
   const TrendSample& sample = samples[last];
   const int64_t msLeft = *sample.closingTime * 1000 - nowMs;
   if (msLeft <= 0) return closedText();
-  if (samples.size() < 2) return adviceText("再跟踪一次即可估算");
+  // Right after a break there is no pace yet, as at the first pass.
+  if (samples.size() < 2 || trend.breakBefore(last)) return adviceText("再跟踪一次即可估算");
   const std::optional<int64_t> rivalCount = rival(sample);
   if (!rivalCount) return {};
 

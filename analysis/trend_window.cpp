@@ -12,6 +12,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSaveFile>
@@ -123,6 +125,8 @@ TrendWindow::TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWi
   SaveCsvButton->setObjectName("SaveCsvButton");
   SavePngButton = new QPushButton(QString::fromUtf8("保存图片"), this);
   SavePngButton->setObjectName("SavePngButton");
+  ForgetHistoryButton = new QPushButton(QString::fromUtf8("删除历史"), this);
+  ForgetHistoryButton->setObjectName("ForgetHistoryButton");
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(FollowCheck);
@@ -130,6 +134,7 @@ TrendWindow::TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWi
   controls->addWidget(Summary, 1);
   controls->addWidget(SaveCsvButton);
   controls->addWidget(SavePngButton);
+  controls->addWidget(ForgetHistoryButton);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ChartView, 1);
   layout->addWidget(TrendAdvice);
@@ -137,7 +142,7 @@ TrendWindow::TrendWindow(const analysis::VoteTrend& trend, Dialogs& dialogs, QWi
   layout->addWidget(StatusLine);
 
   ChartView->setAccessibleName(QString::fromUtf8("投票趋势图"));
-  setKeyboardStops({{FollowCheck}, {AlertCheck}, {SaveCsvButton}, {SavePngButton}});
+  setKeyboardStops({{FollowCheck}, {AlertCheck}, {SaveCsvButton}, {SavePngButton}, {ForgetHistoryButton}});
 
   connect(SaveCsvButton, &QPushButton::clicked, this, &TrendWindow::saveCsv);
   connect(SavePngButton, &QPushButton::clicked, this, &TrendWindow::savePng);
@@ -181,6 +186,7 @@ void TrendWindow::followHistory() {
     drawn_.timeLow = i == 0 ? sample.timeMs : std::min(drawn_.timeLow, sample.timeMs);
     drawn_.timeHigh = i == 0 ? sample.timeMs : std::max(drawn_.timeHigh, sample.timeMs);
     const double difference = double(analysis::gap(sample));
+    if (trend_.breakBefore(i)) drawn_.breaks << time;
     votes.append({time, double(sample.votes)});
     gap.append({time, difference});
     drawn_.countLow = std::min({drawn_.countLow, double(sample.votes), difference});
@@ -207,6 +213,8 @@ void TrendWindow::refresh() {
   const std::vector<analysis::TrendSample>& samples = trend_.samples();
   // Emptied while the axes move, each line is laid out once with its new points, not once per axis.
   for (QLineSeries* series : {votes_, rival_, gap_, rate_}) series->clear();
+  for (const QList<QLineSeries*>& runs : runs_)
+    for (QLineSeries* run : runs) run->clear();
   showEmpty(samples.empty());
   showAdvice();
   chart_->setTitle(gbk::toQString(trend_.target()));
@@ -227,11 +235,10 @@ void TrendWindow::refresh() {
   const bool few = qsizetype(samples.size()) <= kPointsShownUpTo;
   // Thinned to what the plot's pixel columns can show; the axes above still hold every pass.
   thinnedTo_ = few ? 0 : plotColumns();
-  QLineSeries* const series[] = {votes_, rival_, gap_, rate_};
   for (size_t i = 0; i < drawn_.lines.size(); ++i) {
     const analysis::GrowingLine& line = drawn_.lines[i];
-    series[i]->replace(few ? line.points() : line.columnExtremes(double(first), double(last), thinnedTo_));
-    series[i]->setPointsVisible(few);  // a single pass shows as a point
+    // A single pass shows as a point.
+    showLine(i, few ? line.points() : line.columnExtremes(double(first), double(last), thinnedTo_), few);
   }
   // Smoothing thousands of segments costs more than it shows.
   ChartView->setRenderHint(QPainter::Antialiasing, few);
@@ -248,6 +255,26 @@ void TrendWindow::refresh() {
                        .arg(perMinute ? QString::number(*perMinute, 'f', 1) : none));
 }
 
+void TrendWindow::showLine(size_t index, const QList<QPointF>& points, bool pointsVisible) {
+  QLineSeries* const first[] = {votes_, rival_, gap_, rate_};
+  const QList<QList<QPointF>> runs = analysis::splitAtBreaks(points, drawn_.breaks);
+  QList<QLineSeries*>& extra = runs_[index];
+  while (extra.size() < runs.size() - 1) {
+    auto* run = new QLineSeries(chart_);
+    run->setPen(first[index]->pen());
+    chart_->addSeries(run);
+    run->attachAxis(timeAxis_);
+    run->attachAxis(first[index] == rate_ ? rateAxis_ : countAxis_);
+    for (QLegendMarker* marker : chart_->legend()->markers(run)) marker->setVisible(false);
+    extra << run;
+  }
+  for (qsizetype r = 0; r < runs.size(); ++r) {
+    QLineSeries* series = r == 0 ? first[index] : extra[r - 1];
+    series->replace(runs[r]);
+    series->setPointsVisible(pointsVisible);
+  }
+}
+
 void TrendWindow::setRepeatSeconds(int seconds) { EmptyHint->setText(gbk::toQString(msg::TrendHint(seconds))); }
 
 void TrendWindow::showCountdown(const QString& countdown) {
@@ -261,12 +288,18 @@ void TrendWindow::showNotice(const QString& notice) {
   showStatus();
 }
 
+void TrendWindow::showHistoryFailure(const QString& failure) {
+  historyFailure_ = failure;
+  showStatus();
+}
+
 void TrendWindow::showEmpty(bool empty) {
   EmptyHint->setVisible(empty);
   chart_->legend()->setVisible(!empty);
   for (QAbstractAxis* axis : chart_->axes()) axis->setVisible(!empty);
   SaveCsvButton->setEnabled(!empty);
   SavePngButton->setEnabled(!empty);
+  ForgetHistoryButton->setEnabled(!empty);
 }
 
 void TrendWindow::showAdvice() {
@@ -274,7 +307,9 @@ void TrendWindow::showAdvice() {
 }
 
 void TrendWindow::showStatus() {
-  StatusLine->setText(notice_.isEmpty() ? countdown_ : countdown_ + "  " + notice_);
+  QString status = notice_.isEmpty() ? countdown_ : countdown_ + "  " + notice_;
+  if (!historyFailure_.isEmpty()) status += (status.isEmpty() ? "" : "  ") + historyFailure_;
+  StatusLine->setText(status);
 }
 
 void TrendWindow::saveCsv() {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QWidget>
+#include <QList>
+#include <QPointF>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -41,6 +43,8 @@ class TrendWindow : public QWidget {
   void showCountdown(const QString& countdown);
   // A passing word beside the countdown, such as a retry; empty clears it.
   void showNotice(const QString& notice);
+  // Why the history is kept in memory only; it stays in the status line.
+  void showHistoryFailure(const QString& failure);
   void saveCsv();
   void savePng();
 
@@ -53,6 +57,7 @@ class TrendWindow : public QWidget {
   QCheckBox* AlertCheck = nullptr;   // desktop alerts of rank changes
   QPushButton* SaveCsvButton = nullptr;
   QPushButton* SavePngButton = nullptr;
+  QPushButton* ForgetHistoryButton = nullptr;  // the main window asks and forgets
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -68,6 +73,8 @@ class TrendWindow : public QWidget {
   void saveAs(const QString& caption, const QString& filter, const QString& suffix,
               const std::function<bool(const QString&)>& write);
   void showEmpty(bool empty);
+  // Draws line `index` as one series per run between breaks.
+  void showLine(size_t index, const QList<QPointF>& points, bool pointsVisible);
   void showAdvice();
   void showStatus();
 
@@ -78,16 +85,20 @@ class TrendWindow : public QWidget {
   QLineSeries* rival_ = nullptr;
   QLineSeries* gap_ = nullptr;
   QLineSeries* rate_ = nullptr;
+  // Of each line, a series for each run after a break, made as breaks come; kept out of the legend.
+  std::array<QList<QLineSeries*>, 4> runs_;
   QDateTimeAxis* timeAxis_ = nullptr;
   QValueAxis* countAxis_ = nullptr;
   QValueAxis* rateAxis_ = nullptr;
   QString countdown_;
   QString notice_;
+  QString historyFailure_;
   // The passes read so far, so that a refresh reads only the ones since.
   struct Drawn {
     uint64_t generation = 0;
     size_t samples = 0;
     std::array<analysis::GrowingLine, 4> lines;  // votes, rival, gap, rate
+    QList<double> breaks;  // the time of each first pass after a break
     double countLow = 0, countHigh = 0, rateLow = 0, rateHigh = 0;
     // A clock stepped back (NTP, by hand) puts a pass before earlier ones: the axis spans them all.
     int64_t timeLow = 0, timeHigh = 0;

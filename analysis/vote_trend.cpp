@@ -43,6 +43,13 @@ void VoteTrend::record(std::string_view link, std::string_view target, const Tre
   samples_.push_back(sample);
 }
 
+void VoteTrend::restore(std::string_view link, std::string_view target, std::vector<TrendSample> samples) {
+  clear();
+  link_ = link;
+  target_ = target;
+  samples_ = std::move(samples);
+}
+
 void VoteTrend::clear() {
   link_.clear();
   target_.clear();
@@ -50,10 +57,17 @@ void VoteTrend::clear() {
   ++generation_;
 }
 
+bool VoteTrend::breakBefore(size_t index) const {
+  return index > 0 && index < samples_.size() && samples_[index].timeMs - samples_[index - 1].timeMs > breakAfterMs();
+}
+
 template <typename Count>
 std::optional<double> VoteTrend::perMinute(size_t index, Count count) const {
-  if (index == 0 || index >= samples_.size()) return std::nullopt;
-  const TrendSample& first = samples_[index - std::min(index, kRatePasses - 1)];
+  if (index >= samples_.size()) return std::nullopt;
+  size_t start = index;
+  while (start > 0 && index - start < kRatePasses - 1 && !breakBefore(start)) --start;
+  if (start == index) return std::nullopt;
+  const TrendSample& first = samples_[start];
   const TrendSample& last = samples_[index];
   const std::optional<int64_t> from = count(first), to = count(last);
   if (!from || !to || last.timeMs <= first.timeMs) return std::nullopt;

@@ -3,6 +3,7 @@
 // group's leader (or, when it leads, the runner-up), how far apart they are
 // and how fast each gains.
 #include <QTimeZone>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,10 +45,20 @@ class VoteTrend {
   // The rate looks back over this many passes, the latest included.
   static constexpr size_t kRatePasses = 5;
 
+  // A pause longer than three intervals (at least five minutes) between two
+  // passes is a break: the chart's lines stop before it and no rate spans it.
+  static constexpr int64_t kShortestBreakMs = 5 * 60000;
+  void setRepeatSeconds(int seconds) { repeatSeconds_ = seconds; }
+  int64_t breakAfterMs() const { return std::max<int64_t>(kShortestBreakMs, int64_t(repeatSeconds_) * 3000); }
+  // Pass `index` is the first after a break.
+  bool breakBefore(size_t index) const;
+
   // Adds a pass. Another link or another target starts a new history: counts
   // of different contestants make no series.
   void record(std::string_view link, std::string_view target, const TrendSample& sample);
   void clear();
+  // Starts a new history with stored passes, oldest first.
+  void restore(std::string_view link, std::string_view target, std::vector<TrendSample> samples);
 
   const std::vector<TrendSample>& samples() const { return samples_; }
   const std::string& link() const { return link_; }
@@ -56,7 +67,8 @@ class VoteTrend {
   uint64_t generation() const { return generation_; }
 
   // Votes per minute of the target over the passes up to `index`, at most
-  // kRatePasses of them; none for the first pass or when no time passed.
+  // kRatePasses of them and none before a break; none for the first pass, the
+  // first after a break or when no time passed.
   std::optional<double> votesPerMinute(size_t index) const;
   // The same over the rival's counts; none also when a pass of them had no rival.
   std::optional<double> rivalPerMinute(size_t index) const;
@@ -69,6 +81,7 @@ class VoteTrend {
   std::string target_;
   std::vector<TrendSample> samples_;
   uint64_t generation_ = 0;
+  int repeatSeconds_ = 10;
 };
 
 // The CSV of a history: this header, then trendCsvRow for each pass.

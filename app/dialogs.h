@@ -19,6 +19,8 @@ class Dialogs {
   virtual void openUrl(const QString& url) = 0;
   // Shows `window` modally and returns when it is closed.
   virtual void execModal(QWidget& window) = 0;
+  // A question with Yes and No; true for Yes.
+  virtual bool confirm(const QString& caption, const QString& question) = 0;
   // Asks where to save a file; empty when the customer cancels.
   virtual QString saveFileName(const QString& caption, const QString& filter) = 0;
 };

@@ -23,6 +23,7 @@ TForm1::TForm1(const Settings& settings, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent), settings_(settings), dialogs_(dialogs) {
   makeFixedWindow(this, Qt::Window, "TForm1", "Tolvaro 微信投票刷票器V28.3(工作室版)", QRect(298, 140, 661, 585));
   setCentralWidget(new QWidget(this));
+  History = analysis::FollowedHistory(settings.historyPath);
 
   createShell();
   createLoginStrip();

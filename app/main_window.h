@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "analysis/poll.h"
+#include "analysis/poll_history.h"
 #include "analysis/rank_alerts.h"
 #include "analysis/vote_trend.h"
 #include "notify/desktop_notification.h"
@@ -210,6 +211,14 @@ class TForm1 : public QMainWindow {
   // that found the target adds to it.
   void RecordTrend(const analysis::TargetRanks& ranks);
   analysis::VoteTrend Trend;
+  // The passes on disk, shared with tolvaro-cli; the poll of the current pass, as its vote page names it.
+  analysis::FollowedHistory History;
+  analysis::PollId FollowedPoll;
+  analysis::PassOrigin LastOrigin;  // of the pass last recorded
+  QString HistoryFailure;           // the one line said when the file failed
+  void ShowHistoryFailure(const std::string& failure);
+  // The trend window's button: forgets the stored passes of the trend's poll and target, once confirmed.
+  void ForgetHistoryClick();
   QPushButton* TrendButton = nullptr;
   TrendWindow* TrendForm = nullptr;  // made on the first click, owned by this window
 

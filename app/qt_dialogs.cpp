@@ -82,6 +82,13 @@ void QtDialogs::execModal(QWidget& window) {
   }
 }
 
+bool QtDialogs::confirm(const QString& caption, const QString& question) {
+  QMessageBox box(QMessageBox::Question, caption, question, QMessageBox::Yes | QMessageBox::No);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 QString QtDialogs::saveFileName(const QString& caption, const QString& filter) {
   return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, QString(), filter);
 }

@@ -9,5 +9,6 @@ class QtDialogs : public Dialogs {
   QString inputBox(const QString& caption, const QString& prompt, const QString& defaultText) override;
   void openUrl(const QString& url) override;
   void execModal(QWidget& window) override;
+  bool confirm(const QString& caption, const QString& question) override;
   QString saveFileName(const QString& caption, const QString& filter) override;
 };

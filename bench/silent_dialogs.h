@@ -9,5 +9,6 @@ class SilentDialogs : public Dialogs {
   QString inputBox(const QString&, const QString&, const QString& defaultText) override { return defaultText; }
   void openUrl(const QString&) override {}
   void execModal(QWidget&) override {}
+  bool confirm(const QString&, const QString&) override { return false; }
   QString saveFileName(const QString&, const QString&) override { return QString(); }
 };

@@ -44,7 +44,8 @@ PassResult analyseLink(const std::string& pasted, const std::string& target, con
     return failed(kNoOfficialPoll, official ? msg::ArticleWithoutPoll() : msg::ThirdPartyPoll());
   }
 
-  const std::string votePageUrl = analysis::votePageUrl(settings.officialHost, analysis::pollIdOf(article.page));
+  const analysis::PollId pollId = analysis::pollIdOf(article.page);
+  const std::string votePageUrl = analysis::votePageUrl(settings.officialHost, pollId);
   std::string page;
   try {
     page = analysis::fetchPollPage(votePageUrl, settings);
@@ -53,7 +54,9 @@ PassResult analyseLink(const std::string& pasted, const std::string& target, con
   }
   // The window's worker hands a failure over as this marker, so a page that carries it fails there too.
   if (text::contains(page, msg::PollFetchError())) return failed(kFetchFailed, msg::PollFetchFailed(), votePageUrl);
-  return rankPage(page, target);
+  PassResult ranked = rankPage(page, target);
+  ranked.pollId = pollId;
+  return ranked;
 }
 
 PassResult rankPage(std::string_view page, const std::string& target) {

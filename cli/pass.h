@@ -8,6 +8,7 @@
 
 #include "analysis/page_fetch.h"
 #include "analysis/poll.h"
+#include "analysis/poll_id.h"
 #include "analysis/ranking.h"
 #include "net/settings.h"
 
@@ -21,6 +22,7 @@ enum ExitCode {
   kNoOfficialPoll = 4,
   kCountsUnreadable = 5,
   kCsvUnwritable = 6,  // watch only
+  kHistoryUnreadable = 7,  // history only
 };
 
 struct PassResult {
@@ -31,6 +33,7 @@ struct PassResult {
   analysis::PollInfo poll;
   std::vector<std::string> captions;  // of poll.options
   analysis::TargetRanks ranks;
+  analysis::PollId pollId;  // of a fetched poll: the key of its history
 };
 
 // From a pasted link (GBK; blanks at either end dropped) to the ranks of `target`

@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "analysis/countdown.h"
+#include "analysis/link_checks.h"
+#include "analysis/poll_history.h"
 #include "analysis/projection.h"
 #include "analysis/rank_alerts.h"
 #include "analysis/vote_trend.h"
@@ -147,8 +149,11 @@ int watch(const WatchOptions& options, const Settings& settings) {
   };
 
   analysis::VoteTrend trend;
+  trend.setRepeatSeconds(options.intervalSeconds);
+  analysis::FollowedHistory history(options.historyPath);
   analysis::RankAlerts alerts;
   const std::string target = text::trimmed(options.target);
+  const std::string link = analysis::pastedLink(options.link);
   while (!interrupted) {
     const std::optional<PassResult> pass = passWithRetries(options, settings);
     if (!pass) {
@@ -163,7 +168,11 @@ int watch(const WatchOptions& options, const Settings& settings) {
     if (!pass->ranks.found) {
       printLine(localTime(nowMs) + "  target not on the page");
     } else {
-      trend.record(options.link, target, analysis::trendSample(nowMs, pass->poll, pass->ranks));
+      // Committed before the line, the row and the alerts: a pass that was told is never lost.
+      history.record(trend, {analysis::pollKeyOf(pass->pollId), link, target, pass->poll.title},
+                     analysis::trendSample(nowMs, pass->poll, pass->ranks));
+      if (const std::optional<std::string> failure = history.takeFailure())
+        std::fprintf(stderr, "tolvaro-cli: history kept in memory only: %s\n", failure->c_str());
       printLine(lineOf(trend, nowMs));
       // Each row reaches the file at once: an interrupted watch loses none.
       if (csv.isOpen() && !csv.append(analysis::trendCsvRow(trend, trend.samples().size() - 1)))

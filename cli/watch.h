@@ -16,6 +16,7 @@ struct WatchOptions {
   int intervalSeconds = 10;
   QString csvPath;      // empty: no CSV
   bool notify = false;  // alerts go to the desktop too
+  std::string historyPath;  // empty: the passes stay in memory
 };
 
 int watch(const WatchOptions& options, const Settings& settings);

@@ -14,6 +14,7 @@ Settings Settings::fromBuild() {
   Settings settings{build_settings::platformBase, build_settings::announcementUrl, build_settings::tutorialVideoUrl,
                     build_settings::supportQQ,    build_settings::officialHost,    build_settings::shortLinkHost,
                     {},
+                    {},
                     {}};
   std::string_view list = build_settings::connectTo;
   while (!list.empty()) {

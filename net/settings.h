@@ -15,6 +15,9 @@ struct Settings {
   std::string shortLinkHost;     // Tencent's short-link service
   std::vector<std::string> connectTo;  // HOST:PORT:ADDR:PORT, applied to every request
   HttpLimits httpLimits;       // applied to every request
+  // The followed polls' history file; empty keeps the history in memory only
+  // (the programs' command line fills in the default place).
+  std::string historyPath;
 
   // The platform's site as shown in messages: PlatformBase without its scheme.
   std::string platformSiteName() const;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "analysis/poll_history.h"
 #include "build_settings.h"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 const QString kPlatformBase = "platform-base";
 const QString kAnnouncementUrl = "announcement-url";
 const QString kConnectTo = "connect-to";
+const QString kHistory = "history";
 
 // Printable ASCII only: the value goes on the wire as it stands.
 bool plainAscii(const QString& value) {
@@ -80,6 +82,9 @@ void addConnectToOptions(QCommandLineParser& parser) {
                     "(an empty value leaves none). Built in: " +
                         builtInConnectTo() + ".",
                     "HOST:PORT:ADDR:PORT"});
+  parser.addOption({kHistory,
+                    "The followed polls' history file (default " + QString::fromStdString(analysis::defaultHistoryPath()) + ").",
+                    "FILE"});
 }
 
 void addSettingsOptions(QCommandLineParser& parser) {
@@ -110,6 +115,11 @@ std::optional<std::string> applySettingsOptions(const QCommandLineParser& parser
       return badValue(kAnnouncementUrl, value, "expected an http:// address such as http://HOST/gg1.txt");
     result.announcementUrl = value.toStdString();
   }
+  if (given(parser, kHistory)) {
+    const QString value = parser.value(kHistory);
+    if (value.isEmpty()) return badValue(kHistory, value, "expected a file name");
+    result.historyPath = value.toStdString();
+  }
   if (given(parser, kConnectTo)) {
     result.connectTo.clear();
     for (const QString& entry : parser.values(kConnectTo)) {
@@ -138,6 +148,7 @@ Settings settingsFromCommandLine(QCommandLineParser& parser, const QStringList& 
     std::exit(0);
   }
   Settings settings = Settings::fromBuild();
+  settings.historyPath = analysis::defaultHistoryPath();
   if (const std::optional<std::string> bad = applySettingsOptions(parser, settings)) endWithUsageError(*bad);
   return settings;
 }

@@ -9,8 +9,8 @@
 
 #include "net/settings.h"
 
-// --help, --version and --connect-to, whose help names the built-in list:
-// what tolvaro-cli takes, as it reaches WeChat's hosts only.
+// --help, --version, --history and --connect-to, whose help names the built-in
+// list: what tolvaro-cli takes, as it reaches WeChat's hosts only.
 void addConnectToOptions(QCommandLineParser& parser);
 // The same with --platform-base and --announcement-url: what tolvaro takes.
 void addSettingsOptions(QCommandLineParser& parser);
@@ -23,7 +23,8 @@ std::optional<std::string> applySettingsOptions(const QCommandLineParser& parser
 // Prints the message and how to get help on stderr, and ends the program with 1.
 [[noreturn]] void endWithUsageError(const std::string& message);
 
-// The build's settings with the options applied. --help and --version print and
+// The build's settings with the options applied, the history file at its
+// default place unless --history names another. --help and --version print and
 // end the program with 0; a bad option or value prints its message and ends it with 1.
 // Needs no application object, so it serves before a display is needed.
 Settings settingsFromCommandLine(QCommandLineParser& parser, const QStringList& arguments);

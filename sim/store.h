@@ -3,13 +3,17 @@
 // connection behind one lock; each operation first settles what the passing
 // of simulated time has done (task progress, recharge credits, refunds).
 #include "sim/sim_server.h"
-#include "sim/sqlite.h"
+#include "storage/sqlite.h"
 
 #include <atomic>
 #include <chrono>
 #include <mutex>
 
 namespace sim {
+
+using storage::Database;
+using storage::Statement;
+using storage::Transaction;
 
 // Simulated milliseconds: the wall clock at start, then real time times the
 // speed factor, plus whatever tests advanced it by.

@@ -8,7 +8,7 @@
 namespace analysis {
 namespace {
 
-constexpr int64_t kStart = 1798761600000;  // 2027-01-01 00:00:00 UTC
+constexpr int64_t kAlertsStart = 1798761600000;  // 2027-01-01 00:00:00 UTC
 
 TEST(RankAlerts, EachChangeOnceInPassOrder) {
   // Each step records a pass (unless `again`) and asks for its alerts `secondsLeft` before the close.
@@ -47,7 +47,7 @@ TEST(RankAlerts, EachChangeOnceInPassOrder) {
   };
   VoteTrend trend;
   RankAlerts alerts;
-  int64_t nowMs = kStart;
+  int64_t nowMs = kAlertsStart;
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
     if (!step.again) {

@@ -158,7 +158,8 @@ TEST(VoteTrendTest, CsvHasOneLfLineOfNumbersPerPass) {
       "2027-01-01T08:00:00+08:00,100,4,2,130,30,,8455,,3600\n"
       "2027-01-01T08:03:00+08:00,131,1,1,131,-1,130,,10.33,3420\n"
       "2027-01-01T08:04:01+08:00,-3,9,3,-3,0,,-1,-25.59,\n"   // no closing time
-      "2027-01-01T10:00:00+08:00,5,1,1,5,0,,0,-0.79,0\n";  // after the close; alone in its group
+      // After the close; alone in its group; no rate across the two hours' break.
+      "2027-01-01T10:00:00+08:00,5,1,1,5,0,,0,,0\n";
   EXPECT_EQ(trendCsv(trend, QTimeZone(8 * 3600)), header + rows);
   EXPECT_EQ(trendCsvRow(trend, 1, QTimeZone(-5 * 3600)), "2026-12-31T19:03:00-05:00,131,1,1,131,-1,130,,10.33,3420\n");
 }

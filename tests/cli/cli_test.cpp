@@ -23,7 +23,7 @@ TEST_F(CliTest, EveryEndHasItsExitCodeAndTheWindowsMessage) {
   } cases[] = {
       {"a poll read", withLink("analyse", article("vote-teacher")), nothing, 0, ""},
       {"a link pasted with a line break", withLink("analyse", article("vote-teacher") + "\r\n"), nothing, 0, ""},
-      {"no link", {"analyse"}, nothing, 1, "Expected a command (parse, analyse or watch) and its FILE or LINK.\n"},
+      {"no link", {"analyse"}, nothing, 1, "Expected a command (parse, analyse, watch or history) and its FILE or LINK.\n"},
       {"unknown command", {"rank", "x"}, nothing, 1, "Expected a command"},
       {"unknown option", withLink("analyse", article("vote-teacher"), {"--verbose"}), nothing, 1,
        "Unknown option 'verbose'."},

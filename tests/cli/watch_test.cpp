@@ -126,7 +126,8 @@ TEST_F(ScriptedWatchTest, ASignalEndsItAtOnceDuringAHeldFetch) {
     const size_t before = wechat.requestCount();
     pass(10, 5);
     heldPass();
-    startWatch();
+    // Each watch a history of its own: the second must not take up the first's.
+    startWatch({"--history", dir.filePath(QString("history-%1.sqlite").arg(signal))});
     EXPECT_TRUE(nextLine().contains(QRegularExpression(QString(kPassLine) + "10  rank 1 on page, 1 in group")));
     waitForRequests(before + 4);
     ASSERT_EQ(watcher.state(), QProcess::Running);

@@ -170,12 +170,14 @@ TEST(SettingsOptions, BothProgramsAnswerHelpVersionAndBadOptionsWithoutADisplay)
   } programs[] = {
       {appProgram(),
        "tolvaro",
-       {"--platform-base <URL>", "--announcement-url <URL>", "--connect-to <HOST:PORT:ADDR:PORT>", "--version"},
+       {"--platform-base <URL>", "--announcement-url <URL>", "--connect-to <HOST:PORT:ADDR:PORT>", "--history <FILE>",
+        "--version"},
        {"--help-all", "--target"}},
       // The command line reaches WeChat's hosts only.
       {cliProgram(),
        "tolvaro-cli",
-       {"--connect-to <HOST:PORT:ADDR:PORT>", "--target <TEXT>", "--interval <SECONDS>", "--csv <FILE>", "--version"},
+       {"--connect-to <HOST:PORT:ADDR:PORT>", "--target <TEXT>", "--interval <SECONDS>", "--csv <FILE>",
+        "--history <FILE>", "--forget", "--version"},
        {"--platform-base", "--announcement-url", "--help-all"}},
   };
   for (const auto& p : programs) {

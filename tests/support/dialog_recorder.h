@@ -38,6 +38,14 @@ class DialogRecorder : public Dialogs {
     action(window);
   }
 
+  bool confirm(const QString& caption, const QString& question) override {
+    confirms.push_back({caption, question});
+    if (confirmAnswers.empty()) return false;
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;  // false stands for No
+  }
+
   QString saveFileName(const QString& caption, const QString& filter) override {
     saveDialogs.push_back({caption, filter});
     if (saveAnswers.empty()) return QString();
@@ -60,6 +68,8 @@ class DialogRecorder : public Dialogs {
   QStringList openedUrls;
   std::vector<QWidget*> modalWindows;
   std::deque<std::function<void(QWidget&)>> modalActions;
+  std::vector<RecordedBox> confirms;  // caption and question of each Yes/No box
+  std::deque<bool> confirmAnswers;
   std::vector<RecordedBox> saveDialogs;  // caption and filter of each save dialog
   std::deque<QString> saveAnswers;
 };

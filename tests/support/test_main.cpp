@@ -1,7 +1,25 @@
 // Every test runs inside one offscreen QApplication, as the windows need one.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Each test, and every program it starts, keeps its files (the followed polls'
+// history above all) in a folder of its own, never in the user's.
+class OwnDataFolder : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    folder_ = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", folder_->path().toLocal8Bit());
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override { folder_.reset(); }
+
+  std::unique_ptr<QTemporaryDir> folder_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -14,5 +32,6 @@ int main(int argc, char** argv) {
   QThreadPool::globalInstance()->setExpiryTimeout(-1);
 #endif
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new OwnDataFolder);
   return RUN_ALL_TESTS();
 }

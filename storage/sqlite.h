@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace storage {
 
 class Statement {
  public:
@@ -48,7 +48,9 @@ class Statement {
 
 class Database {
  public:
-  explicit Database(const std::string& path);
+  // A connection that one thread alone uses may skip SQLite's own locking of
+  // every call (`oneThread`); by default it may be shared between threads.
+  explicit Database(const std::string& path, bool oneThread = false);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -58,6 +60,8 @@ class Database {
   void executeScript(const char* sql);
   int64_t lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
   int changes() const { return sqlite3_changes(db_); }
+  // How long a statement waits for another connection's lock before it fails.
+  void setBusyTimeout(int ms) { sqlite3_busy_timeout(db_, ms); }
 
  private:
   sqlite3* db_ = nullptr;
@@ -75,4 +79,4 @@ class Transaction {
   bool done_ = false;
 };
 
-}  // namespace sim
+}  // namespace storage

@@ -1,8 +1,8 @@
-#include "sim/sqlite.h"
+#include "storage/sqlite.h"
 
 #include <stdexcept>
 
-namespace sim {
+namespace storage {
 
 namespace {
 
@@ -57,9 +57,10 @@ void Statement::bindOne(int index, const std::optional<int64_t>& value) {
   if (sqlite3_bind_null(statement_, index) != SQLITE_OK) fail(db_, "bind");
 }
 
-Database::Database(const std::string& path) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                      nullptr) != SQLITE_OK) {
+Database::Database(const std::string& path, bool oneThread) {
+  const int threading = oneThread ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | threading, nullptr) !=
+      SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     throw std::runtime_error("cannot open database " + path + ": " + message);
@@ -94,4 +95,4 @@ void Transaction::commit() {
   done_ = true;
 }
 
-}  // namespace sim
+}  // namespace storage
