@@ -15,14 +15,14 @@
 
 namespace {
 
-const std::string& page() {
+const std::string& pollPage1MiB() {
   static const std::string text = largePollPage();
   return text;
 }
 
 void BM_ParsePoll1MiB(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(analysis::parsePoll(page()));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page().size()));
+  for (auto _ : state) benchmark::DoNotOptimize(analysis::parsePoll(pollPage1MiB()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pollPage1MiB().size()));
 }
 BENCHMARK(BM_ParsePoll1MiB)->Unit(benchmark::kMillisecond);
 
@@ -30,8 +30,8 @@ BENCHMARK(BM_ParsePoll1MiB)->Unit(benchmark::kMillisecond);
 void BM_MemmemPass1MiB(benchmark::State& state) {
   static const std::string marker = "alert('\xB2\xCE\xCA\xFD\xB4\xED";  // "alert('参数错" in GBK: not in the page
   for (auto _ : state)
-    benchmark::DoNotOptimize(memmem(page().data(), page().size(), marker.data(), marker.size()));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page().size()));
+    benchmark::DoNotOptimize(memmem(pollPage1MiB().data(), pollPage1MiB().size(), marker.data(), marker.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * pollPage1MiB().size()));
 }
 BENCHMARK(BM_MemmemPass1MiB)->Unit(benchmark::kMillisecond);
 
@@ -42,7 +42,7 @@ void BM_BuildBoard255Options(benchmark::State& state) {
   Windows windows(settings, dialogs);
   TForm1& form = *windows.form1;
   form.show();
-  const analysis::PollInfo poll = analysis::parsePoll(page());
+  const analysis::PollInfo poll = analysis::parsePoll(pollPage1MiB());
   if (poll.options.size() != analysis::kMaxOptions) state.SkipWithError("the page does not hold 255 options");
   for (auto _ : state) {
     state.PauseTiming();

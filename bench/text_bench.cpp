@@ -7,7 +7,7 @@
 
 namespace {
 
-const std::string& page() {
+const std::string& accountPage() {
   static const std::string text = [] {
     std::string filler(200000, 'x');
     return filler + gbk::fromUtf8("余额为：12.50&<br>");
@@ -17,12 +17,12 @@ const std::string& page() {
 
 void BM_SliceAtLargePage(benchmark::State& state) {
   static const std::string marker = gbk::fromUtf8("余额为：");
-  for (auto _ : state) benchmark::DoNotOptimize(text::cutBefore(text::sliceAt(page(), marker, 8, 30), "&"));
+  for (auto _ : state) benchmark::DoNotOptimize(text::cutBefore(text::sliceAt(accountPage(), marker, 8, 30), "&"));
 }
 BENCHMARK(BM_SliceAtLargePage);
 
 void BM_GbkToQString(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(gbk::toQString(page()));
+  for (auto _ : state) benchmark::DoNotOptimize(gbk::toQString(accountPage()));
 }
 BENCHMARK(BM_GbkToQString);
 
