@@ -17,6 +17,8 @@ packages+=(ccache)
 packages+=(xvfb x11vnc dpkg-dev file desktop-file-utils)
 # The desktop-alert tests start a private session bus of their own.
 packages+=(dbus-daemon)
+# The analysis run's waits are coroutines (QCoro's tasks).
+packages+=(qcoro-qt6-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
