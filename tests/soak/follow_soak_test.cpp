@@ -74,6 +74,7 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
   int retryLines = 0;
   QString lastStatus;
   QTimer statusWatcher;
+  statusWatcher.setObjectName("statusWatcher");
   statusWatcher.setInterval(20);
   QObject::connect(&statusWatcher, &QTimer::timeout, [&] {
     const QString status = form.TrendForm->StatusLine->text();
@@ -93,6 +94,7 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
   clock.start();
   // From the second pass on: the first loads fonts and lays out the windows.
   std::optional<EventGapProbe> probe;
+  waitWatcher.setObjectName("waitWatcher");
   onEachWait([&](int pass) {
     if (form.Notifier && !counting) {
       counting = true;
@@ -133,6 +135,7 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
   // The box opens while the next pass waits for its held poll page, from a timer
   // of its own, so that the watchers go on ticking inside it.
   QTimer boxWatcher;
+  boxWatcher.setObjectName("boxWatcher");
   boxWatcher.setInterval(20);
   QObject::connect(&boxWatcher, &QTimer::timeout, [&] {
     if (form.Label18->text().toInt() != boxAtPass + 1 || form.Button1->isEnabled()) return;
@@ -166,6 +169,8 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
               probe->gapsOver30Ms());
   std::printf("the box stood open from pass %d (opened while that pass waited for its held poll page: %s) to pass %d\n",
               passWhenBoxOpened, heldWhenBoxOpened ? "yes" : "no", passWhenBoxClosed);
+  std::printf("of the gaps over 30 ms, %d with the thread off the processor for over half of it, %d working\n",
+              probe->gapsOffProcessor(), probe->gapsWorking());
   std::printf("events of the window's thread that held its loop over 30 ms:\n%s", probe->slowEventsText().c_str());
   EXPECT_GE(passes, passesWanted);
   EXPECT_EQ(form.Trend.samples().size(), size_t(passes));

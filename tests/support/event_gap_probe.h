@@ -4,6 +4,7 @@
 // the loop: every event of the window's thread is timed from its start to the
 // start of the next, and those over 30 ms are kept by what they were.
 #include <QCoreApplication>
+#include <ctime>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMetaEnum>
@@ -18,6 +19,7 @@
 class EventGapProbe {
  public:
   EventGapProbe() {
+    ticker_.setObjectName("gapProbe");
     ticker_.setTimerType(Qt::PreciseTimer);
     ticker_.setInterval(10);
     QObject::connect(&ticker_, &QTimer::timeout, [this] { tick(); });
@@ -29,6 +31,11 @@ class EventGapProbe {
   double longestMs() const { return double(std::max(longest_, clock_.nsecsElapsed() - last_)) / 1e6; }
   // How many closed gaps were longer than 30 ms.
   int gapsOver30Ms() const { return over30_; }
+
+  // Of the gaps over 30 ms: those in which the thread ran less than half the
+  // time (taken off the processor, or blocked), and those it spent working.
+  int gapsOffProcessor() const { return offProcessor_; }
+  int gapsWorking() const { return working_; }
 
   // The events that held the loop over 30 ms, by receiver and kind: how many, the longest.
   struct SlowEvents {
@@ -56,9 +63,23 @@ class EventGapProbe {
   }
 
  private:
+  // The processor time this thread has used, in ns.
+  static qint64 threadCpuNs() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return qint64(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
+  }
+
   void tick() {
     const qint64 now = clock_.nsecsElapsed();
-    if (now - last_ > 30'000'000) ++over30_;
+    const qint64 cpu = threadCpuNs();
+    if (now - last_ > 30'000'000) {
+      ++over30_;
+      // A gap in which the thread hardly ran was spent off the processor (or
+      // blocked), not at work of its own.
+      (cpu - lastCpu_) * 2 < now - last_ ? ++offProcessor_ : ++working_;
+    }
+    lastCpu_ = cpu;
     longest_ = std::max(longest_, now - last_);
     last_ = now;
   }
@@ -105,4 +126,7 @@ class EventGapProbe {
   qint64 last_ = 0;
   qint64 longest_ = 0;
   int over30_ = 0;
+  qint64 lastCpu_ = threadCpuNs();
+  int offProcessor_ = 0;
+  int working_ = 0;
 };
