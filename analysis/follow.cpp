@@ -11,7 +11,7 @@
 #include "analysis/trend_window.h"
 #include "app/main_window.h"
 #include "net/gbk.h"
-#include "net/wait.h"
+#include "net/awaitables.h"
 
 void TForm1::connectFollow(QCheckBox* toggle) {
   toggle->setChecked(CheckBox1->isChecked());
@@ -26,19 +26,19 @@ void TForm1::FollowCheckClick() {
   Button1Click();
 }
 
-void TForm1::RetryPassingFailures(const std::function<bool()>& fetch) {
-  bool failedPassing = fetch();
+QCoro::Task<> TForm1::RetryPassingFailures(std::function<QCoro::Task<bool>()> fetch) {
+  bool failedPassing = co_await fetch();
   const int runs = RunsGoing;
   CountedWaitHooks hooks;
-  hooks.paused = [&] { return RunsGoing > runs; };
+  hooks.paused = [this, runs] { return RunsGoing > runs; };
   // Unticking ends the follow now: no further fetch, the failure counts.
-  hooks.cancelled = [&] { return !CheckBox1->isChecked(); };
+  hooks.cancelled = [this] { return !CheckBox1->isChecked(); };
   for (const int seconds : {2, 4, 8}) {
     if (!failedPassing || !CheckBox1->isChecked()) break;
     if (TrendForm) TrendForm->showNotice(gbk::toQString(msg::NetworkRetry(seconds)));
-    waitCounted(seconds * 1000LL, hooks);
+    co_await countedWait(this, seconds * 1000LL, hooks);
     if (!CheckBox1->isChecked()) break;
-    failedPassing = fetch();
+    failedPassing = co_await fetch();
   }
   if (TrendForm) TrendForm->showNotice(QString());
 }

@@ -2,21 +2,30 @@
 
 #include <QLabel>
 #include <QScopeGuard>
-#include <QTimer>
 
 #include "analysis/analysis_look.h"
 #include "analysis/analysis_messages.h"
 #include "analysis/page_fetch.h"
 #include "net/http_client.h"
 #include "app/main_window.h"
-#include "net/wait.h"
+#include "net/awaitables.h"
 #include "net/text.h"
 
-void FetchedPageSlot::deliver(std::string page, bool passing) {
+void FetchedPageSlot::onDelivery(std::function<void()> told) {
   std::lock_guard lock(mutex_);
-  text_ = std::move(page);
-  delivered_ = true;
-  passing_ = passing;
+  told_ = std::move(told);
+}
+
+void FetchedPageSlot::deliver(std::string page, bool passing) {
+  std::function<void()> told;
+  {
+    std::lock_guard lock(mutex_);
+    text_ = std::move(page);
+    delivered_ = true;
+    passing_ = passing;
+    told = told_;
+  }
+  if (told) told();
 }
 
 bool FetchedPageSlot::delivered() const {
@@ -49,23 +58,28 @@ void xiancheng::run() {
   }
 }
 
-std::optional<std::string> TForm1::FetchVotePage(const std::string& votePageUrl) {
+QCoro::Task<std::optional<std::string>> TForm1::FetchVotePage(std::string votePageUrl) {
   std::string page;
-  RetryPassingFailures([&] {
-    const auto slot = FetchedPage = std::make_shared<FetchedPageSlot>();
-    xiancheng worker(settings(), slot);
-    worker.PageUrl = votePageUrl;
-    // Releasing the worker waits for its thread, on every way out.
-    const auto release = qScopeGuard([&worker] { worker.wait(); });
-    QTimer::singleShot(50, &worker, [&worker] { worker.start(); });
-    waitUntil([&slot] { return slot->delivered(); });
-    page = slot->take();
-    return slot->passingFailure();
-  });
+  co_await RetryPassingFailures([&] { return FetchVotePageOnce(votePageUrl, page); });
   if (text::contains(page, msg::PollFetchError())) {
     showTip(msg::PollFetchFailed());
     showLine(Label9, msg::PollFetchFailedLine(), Qt::red, 15);
-    return std::nullopt;
+    co_return std::nullopt;
   }
-  return page;
+  co_return page;
+}
+
+QCoro::Task<bool> TForm1::FetchVotePageOnce(std::string votePageUrl, std::string& page) {
+  const auto slot = FetchedPage = std::make_shared<FetchedPageSlot>();
+  Delivery delivered(this);
+  slot->onDelivery([&delivered] { delivered.deliver(); });
+  xiancheng worker(settings(), slot);
+  worker.PageUrl = votePageUrl;
+  // Releasing the worker waits for its thread, on every way out.
+  const auto release = qScopeGuard([&worker] { worker.wait(); });
+  co_await Pause(this, 50);
+  worker.start();
+  co_await delivered.arrival();
+  page = slot->take();
+  co_return slot->passingFailure();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The poll-page worker of one analysis pass and the slot it hands the page
-// over in. The window waits on the slot; the worker touches nothing else.
+// over in. The window awaits the delivery; the worker touches nothing else.
 #include <QThread>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +13,8 @@
 // page that reads "123" ends the wait too.
 class FetchedPageSlot {
  public:
+  // `told` runs on the delivering thread once the page is in, before the worker ends.
+  void onDelivery(std::function<void()> told);
   // `passing`: the fetch failed in a way that may pass (see isPassingFailure).
   void deliver(std::string page, bool passing = false);
   bool delivered() const;
@@ -24,6 +27,7 @@ class FetchedPageSlot {
   std::string text_ = "123";
   bool delivered_ = false;
   bool passing_ = false;
+  std::function<void()> told_;
 };
 
 // Fetches PageUrl once and delivers the body, or the error marker on any

@@ -10,30 +10,18 @@
 #include "analysis/analysis_messages.h"
 #include "app/controls.h"
 #include "app/main_window.h"
-#include "net/wait.h"
+#include "net/awaitables.h"
 #include "net/gbk.h"
 #include "net/text.h"
 
-TForm1::AfterPass TForm1::RepeatAfterWait() {
-  if (!CheckBox1->isChecked()) return AfterPass::HandOver;
+QCoro::Task<TForm1::AfterPass> TForm1::RepeatAfterWait() {
+  if (!CheckBox1->isChecked()) co_return AfterPass::HandOver;
   const int runs = RunsGoing;
-  bool failedInside = false;
   CountedWaitHooks hooks;
   // A click that starts a run inside the wait waits out its own time first.
-  hooks.paused = [&] { return RunsGoing > runs; };
-  hooks.cancelled = [&] { return failedInside; };
-  // A dialog left open must not stop a follow of days: its loop runs the pass.
-  hooks.dueUnderAnotherLoop = [&] {
-    if (!CheckBox1->isChecked()) return false;
-    if (!AnalysisPass()) {
-      CheckBox1->setChecked(false);
-      failedInside = true;
-    }
-    return true;
-  };
-  waitCounted(RepeatSeconds() * 1000LL, hooks);
-  if (failedInside) return AfterPass::Ended;
-  return CheckBox1->isChecked() ? AfterPass::Repeat : AfterPass::HandOver;
+  hooks.paused = [this, runs] { return RunsGoing > runs; };
+  co_await countedWait(this, RepeatSeconds() * 1000LL, hooks);
+  co_return CheckBox1->isChecked() ? AfterPass::Repeat : AfterPass::HandOver;
 }
 
 int TForm1::RepeatSeconds() const {

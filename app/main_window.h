@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the log-in strip, four pages and the announcement box. Its
 // handlers live in the folder of their subsystem.
+#include <QCoro/QCoroTask>
 #include <QMainWindow>
 #include <array>
 #include <atomic>
@@ -170,17 +171,22 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<HttpClient> IdHTTP12;
   std::unique_ptr<HttpClient> IdHTTP14;
 
-  // Vote-link analysis: one click runs passes until one fails or re-analysis stops.
+  // Vote-link analysis: one click starts a run of passes until one fails or
+  // re-analysis stops. The run awaits its requests and waits, so it goes on in
+  // whichever loop runs, a dialog's included.
   void Button1Click();
-  bool AnalysisPass();
+  QCoro::Task<> AnalysisRun();
+  QCoro::Task<bool> AnalysisPass();
   void ClearBoard();
   // Checks the link in Memo1, fetches its article and builds the poll page's
   // address; a refused link, a failed fetch or no official poll ends the click.
-  std::optional<std::string> ResolveVotePage();
+  QCoro::Task<std::optional<std::string>> ResolveVotePage();
   // The link in Memo1 as the checks take it (GBK).
   std::string PastedLink() const;
   void PrepareTargetChoice();
-  std::optional<std::string> FetchVotePage(const std::string& votePageUrl);
+  QCoro::Task<std::optional<std::string>> FetchVotePage(std::string votePageUrl);
+  // One try of the poll page through its worker; true when it failed in a way that may pass.
+  QCoro::Task<bool> FetchVotePageOnce(std::string votePageUrl, std::string& page);
   // Shows a parsed poll: its fields in the labels of ScrollBox1, then the board.
   void ShowPoll(analysis::PollInfo poll);
   void BuildBoard(const analysis::PollInfo& poll);
@@ -188,11 +194,9 @@ class TForm1 : public QMainWindow {
   bool RankTarget();
   void HandOverToPublishing();
   // What comes after a pass of a click's run.
-  enum class AfterPass { Repeat, HandOver, Ended };
-  // Waits the re-analysis interval when CheckBox1 is checked. A pass that falls
-  // due while a dialog stands open runs inside the dialog's loop; Ended when
-  // such a pass failed (its message is shown, CheckBox1 unticked).
-  AfterPass RepeatAfterWait();
+  enum class AfterPass { Repeat, HandOver };
+  // Waits the re-analysis interval when CheckBox1 is checked.
+  QCoro::Task<AfterPass> RepeatAfterWait();
   void Timer2Timer();
   // A "提示" box; `gbkText` is GBK.
   void showTip(const std::string& gbkText);
@@ -232,7 +236,7 @@ class TForm1 : public QMainWindow {
   // Runs `fetch`, which tells whether it failed in a way that may pass; while
   // following, such a failure is tried again after 2, 4 and 8 s, said in the
   // trend window's status line, before it counts.
-  void RetryPassingFailures(const std::function<bool()>& fetch);
+  QCoro::Task<> RetryPassingFailures(std::function<QCoro::Task<bool>()> fetch);
   // The re-analysis interval in seconds, as ComboBox2 gives it.
   int RepeatSeconds() const;
   // Each alert to the desktop's notification service; one that the service did
@@ -241,7 +245,7 @@ class TForm1 : public QMainWindow {
   void SendRankAlerts(const std::vector<std::string>& gbkTexts);
   // Where an alert that the desktop did not take goes, once its outcome is known.
   void AlertAnswered(const QString& body, AlertOutcome outcome);
-  int RunsGoing = 0;  // clicks on Button1 under way, nested ones included
+  int RunsGoing = 0;  // runs under way: a click inside another run's wait makes two
   analysis::RankAlerts Alerts;
   DesktopNotifier* Notifier = nullptr;
   // Hands one alert to the desktop without waiting. Tests put a recorder here.
@@ -373,6 +377,8 @@ class TForm1 : public QMainWindow {
  signals:
   // Closing the main window ends the program.
   void closed();
+  // A run of the analysis has ended, in whatever way.
+  void analysisRunEnded();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -2,7 +2,6 @@
 
 #include "net/hand_over.h"
 
-#include <QThread>
 #include <QTimer>
 #include <utility>
 
@@ -33,24 +32,3 @@ void WindowWait::check() {
 }
 
 void waitUntil(const std::function<bool()>& done) { WindowWait(done).run(); }
-
-void waitCounted(long long ms, const CountedWaitHooks& hooks) {
-  QThread* const thread = QThread::currentThread();
-  const int ownLevel = thread->loopLevel() + 1;  // the loop that run() enters
-  long long elapsed = 0;
-  bool acting = false;  // the hook runs: its own waits tick this check too
-  waitUntil([&] {
-    if (hooks.cancelled && hooks.cancelled()) return true;
-    if (acting || (hooks.paused && hooks.paused())) return false;
-    if (elapsed < ms) {
-      elapsed += 100;
-      return false;
-    }
-    if (thread->loopLevel() == ownLevel || !hooks.dueUnderAnotherLoop) return true;
-    acting = true;
-    const bool again = hooks.dueUnderAnotherLoop();
-    acting = false;
-    if (again) elapsed = 0;
-    return !again;
-  });
-}

@@ -20,6 +20,8 @@ packages+=(dbus-daemon)
 # The package's manual pages (help2man) and its checks: lintian, the AppStream
 # validator, man and lexgrog on the pages, col to read them as text.
 packages+=(help2man lintian appstream man-db bsdextrautils)
+# The analysis run's waits are coroutines (QCoro's tasks).
+packages+=(qcoro-qt6-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -63,7 +63,7 @@ FUZZ_JOBS=${FUZZ_JOBS:-$jobs} bash scripts/fuzz.sh 5
 # task list), their hand-overs, the wait and closing the window while workers
 # run, under ThreadSanitizer. Qt is not built with it: scripts/tsan.supp names
 # the reports that lie wholly in Qt's own code.
-thread_tests='AnnouncementTest.*:TaskListTest.*:AnalysisTest.*:ReanalysisTest.*:WindowWait.*'
+thread_tests='AnnouncementTest.*:TaskListTest.*:AnalysisTest.*:ReanalysisTest.*:AnalysisRunTest.*:WindowWait.*'
 thread_tests+=':LoginTest.WholeLogIn*:LoginTest.RefreshBalanceClickedWhileTheLogIn*:ConsoleTest.Refresh*'
 thread_tests+=':ConsoleTest.AddingVotes*:MainWindowTest.ClosingTheWindow*:HttpResponsiveness.*'
 thread_tests+=':RequestLimitTest.LogInWait*'

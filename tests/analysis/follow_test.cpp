@@ -153,8 +153,8 @@ TEST_F(FollowTest, ANetworkFailureWhileFollowingIsTriedAgain) {
   }
 }
 
-// A box left open must not stop a follow of days: the pass that falls due runs
-// inside the box's loop, and the trend goes on.
+// A box left open must not stop a follow of days: the pass that falls due is
+// resumed inside the box's loop, and the trend goes on.
 TEST_F(FollowTest, TheFollowGoesOnWhileAMessageBoxStandsOpen) {
   servePoll(100, 150);
   size_t samplesWhenOpened = 0, samplesWhenClosed = 0;
@@ -175,7 +175,7 @@ TEST_F(FollowTest, TheFollowGoesOnWhileAMessageBoxStandsOpen) {
   EXPECT_EQ(samplesWhenOpened, 1u);
   EXPECT_EQ(samplesWhenClosed, 2u);
   EXPECT_EQ(passWhenClosed, "2");
-  // The interrupted count started afresh after the inner pass and ran out: one hand-over.
+  // The wait after the pass inside the box ran out after it closed: one hand-over.
   EXPECT_EQ(dialogs.texts(), QStringList{kHandedOver});
   EXPECT_EQ(form.Trend.samples().size(), 2u);
 }

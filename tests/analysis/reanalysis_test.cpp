@@ -1,4 +1,4 @@
-// Re-analysis at an interval, a click inside its wait, and Timer2Timer.
+// Re-analysis at an interval, a click during its wait, and Timer2Timer.
 #include <QTimer>
 
 #include "analysis_fixture.h"
@@ -83,42 +83,53 @@ TEST_F(ReanalysisTest, CountsRiseFromPassToPass) {
   EXPECT_EQ(form.Label18->text(), "2");
 }
 
-TEST_F(ReanalysisTest, AClickDuringTheWaitRunsANewClickInsideIt) {
+// A click during the wait starts a run of its own at once, PassCounter from 0;
+// the first run's wait goes on after that run has ended, then it hands over too.
+TEST_F(ReanalysisTest, AClickDuringTheWaitStartsANewRunAtOnce) {
   bool clicked = false;
+  int runsRightAfterClick = 0, runsAtFirstHandOver = 0;
+  bool passUnderWayRightAfterClick = false;
+  QString passRightAfterClick;
   whileRunning([&] {
+    if (dialogs.texts().size() == 1 && runsAtFirstHandOver == 0) runsAtFirstHandOver = form.RunsGoing;
     if (clicked || form.Label18->text() != "1" || !waitingBetweenPasses()) return;
     clicked = true;
     form.CheckBox1->setChecked(false);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);  // runs one pass and hands over, inside the wait
-    EXPECT_EQ(dialogs.texts(), QStringList{kHandedOver});
+    QTest::mouseClick(form.Button1, Qt::LeftButton);  // one pass, then the hand-over
+    runsRightAfterClick = form.RunsGoing;
+    passUnderWayRightAfterClick = !form.Button1->isEnabled();
+    passRightAfterClick = form.Label18->text();
   });
   analyse(article("vote-teacher"));
   watcher.stop();
 
   ASSERT_TRUE(clicked);
-  // The interrupted wait ran out, then the first run handed over too.
+  EXPECT_EQ(runsRightAfterClick, 2);
+  EXPECT_TRUE(passUnderWayRightAfterClick);
+  EXPECT_EQ(passRightAfterClick, "1");
+  EXPECT_EQ(runsAtFirstHandOver, 1);  // the new run handed over while the first one still waited
   EXPECT_EQ(dialogs.texts(), (QStringList{kHandedOver, kHandedOver}));
   EXPECT_EQ(form.Label18->text(), "1");
 }
 
-// The inner click waits out a whole interval of its own, longer than what the
-// outer wait had left; the outer wait then still waits out the rest of its own.
+// The new run waits out a whole interval of its own, longer than what the
+// first run's wait had left; that wait then still waits out the rest of its own.
 TEST_F(ReanalysisTest, AWaitInterruptedByAClickGoesOnFromWhereItStood) {
   enum class Stage { OuterWaits, InnerRuns, InnerEnded } stage = Stage::OuterWaits;
   int ticksOuterWaitedAfter = 0;
   whileRunning([&] {
-    if (!waitingBetweenPasses()) return;
     switch (stage) {
       case Stage::OuterWaits:
+        if (!waitingBetweenPasses()) return;
         stage = Stage::InnerRuns;
-        // From a timer of its own, so that the watcher goes on ticking inside the click.
-        QTimer::singleShot(0, &form, [&] {
-          QTest::mouseClick(form.Button1, Qt::LeftButton);  // returns when the inner click has handed over
-          stage = Stage::InnerEnded;
-        });
+        QTest::mouseClick(form.Button1, Qt::LeftButton);  // a run of its own, at once
         break;
       case Stage::InnerRuns:
-        form.CheckBox1->setChecked(false);  // both clicks hand over after their waits
+        if (dialogs.texts().size() == 1) {
+          stage = Stage::InnerEnded;  // the new run has handed over
+          break;
+        }
+        if (waitingBetweenPasses()) form.CheckBox1->setChecked(false);  // both runs hand over after their waits
         break;
       case Stage::InnerEnded:
         if (dialogs.texts().size() == 1) ++ticksOuterWaitedAfter;
@@ -130,9 +141,9 @@ TEST_F(ReanalysisTest, AWaitInterruptedByAClickGoesOnFromWhereItStood) {
 
   EXPECT_EQ(stage, Stage::InnerEnded);
   EXPECT_EQ(dialogs.texts(), (QStringList{kHandedOver, kHandedOver}));
-  // Nearly all of the outer 3 s were left: some 28 checks 100 ms apart, each
-  // letting the 50 ms watcher tick at least once. Had the outer wait counted
-  // on through the inner one, it would have ended at once.
+  // Nearly all of the first 3 s were left: some 28 pauses of 100 ms, each
+  // letting the 50 ms watcher tick at least once. Had the first wait counted
+  // on through the new run, it would have ended at once.
   EXPECT_GE(ticksOuterWaitedAfter, 10);
 }
 

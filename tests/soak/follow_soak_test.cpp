@@ -1,7 +1,7 @@
 // A follow of days, compressed: the stand-in's poll followed at a 1 s interval
 // for 2,000 passes while its article fails in bursts of 503s, the desktop's
 // notification service answers 3 s late for a while, and a message box stands
-// open for a minute. The follow must go on through all of it, the window must
+// open for a minute, opened while a pass waits for its held poll page. The follow must go on through all of it, the window must
 // never stall (a 10 ms probe timer in this process), and the peak resident
 // memory must settle. About 45 minutes: it runs only when TOLVARO_SOAK_FOLLOW
 // is set (scripts/soak.sh follow; a number in it follows that many passes).
@@ -33,6 +33,7 @@ constexpr int kLateServiceFrom = 500;    // passes during which the service answ
 constexpr int kLateServiceUntil = 800;
 constexpr int kBoxAtPass = 1000;         // a message box stands open for a minute (half way on a short run)
 constexpr int kBoxOpenMs = 60000;
+constexpr int kHeldPollMs = 2000;        // the poll page of the pass that the box opens in
 
 // The peak resident memory so far (VmHWM), in MiB.
 double peakResidentMiB() {
@@ -63,10 +64,17 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
   const int passesWanted = passesToFollow();
   const int boxAtPass = std::min(kBoxAtPass, passesWanted / 2);
   bool leading = true;
-  servePoll(200, 150);
+  int target = 200, rival = 150;
+  const auto serve = [&](int holdMs) {
+    sim::Fault poll = answer(200, pollPage(target, rival, inDays(30)));
+    poll.holdMs = holdMs;
+    server.scriptFault(sim::Site::WeChat, "/mp/newappmsgvote", poll);
+  };
+  serve(0);
   int retryLines = 0;
   QString lastStatus;
   QTimer statusWatcher;
+  statusWatcher.setObjectName("statusWatcher");
   statusWatcher.setInterval(20);
   QObject::connect(&statusWatcher, &QTimer::timeout, [&] {
     const QString status = form.TrendForm->StatusLine->text();
@@ -79,12 +87,14 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
 
   int delivered = 0, undelivered = 0, flips = 0, bursts = 0;  // outcomes from the second alert on
   int passWhenBoxOpened = 0, passWhenBoxClosed = 0;
+  bool heldWhenBoxOpened = false;
   bool counting = false;
   double peakAt100 = 0;
   QElapsedTimer clock;
   clock.start();
   // From the second pass on: the first loads fonts and lays out the windows.
   std::optional<EventGapProbe> probe;
+  waitWatcher.setObjectName("waitWatcher");
   onEachWait([&](int pass) {
     if (form.Notifier && !counting) {
       counting = true;
@@ -99,7 +109,9 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
     if (pass % kLeadFlipEvery == 0) {
       leading = !leading;
       ++flips;
-      servePoll(leading ? 200 + pass : 100 + pass, 150 + pass);
+      target = leading ? 200 + pass : 100 + pass;
+      rival = 150 + pass;
+      serve(0);
     }
     if (pass % kBurstEvery == 0) {
       ++bursts;
@@ -118,20 +130,31 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
                   probe->longestMs(), probe->gapsOver30Ms(), peakResidentMiB());
       std::fflush(stdout);
     }
-    if (pass == boxAtPass) {
-      // From a timer of its own, so that this watcher goes on ticking inside the box.
-      QTimer::singleShot(0, &form, [&] {
-        passWhenBoxOpened = form.Label18->text().toInt();
-        QMessageBox box(QMessageBox::Information, "Tolvaro", Q("打开一分钟"), QMessageBox::Ok, &form);
-        QTimer::singleShot(kBoxOpenMs, &box, &QMessageBox::accept);
-        box.exec();
-        passWhenBoxClosed = form.Label18->text().toInt();
-      });
-    }
+    if (pass == boxAtPass) serve(kHeldPollMs);
   });
+  // The box opens while the next pass waits for its held poll page, from a timer
+  // of its own, so that the watchers go on ticking inside it.
+  QTimer boxWatcher;
+  boxWatcher.setObjectName("boxWatcher");
+  boxWatcher.setInterval(20);
+  QObject::connect(&boxWatcher, &QTimer::timeout, [&] {
+    if (form.Label18->text().toInt() != boxAtPass + 1 || form.Button1->isEnabled()) return;
+    boxWatcher.stop();
+    QTimer::singleShot(kHeldPollMs / 2, &form, [&] {
+      passWhenBoxOpened = form.Label18->text().toInt();
+      heldWhenBoxOpened = !form.Button1->isEnabled();
+      QMessageBox box(QMessageBox::Information, "Tolvaro", Q("打开一分钟"), QMessageBox::Ok, &form);
+      QTimer::singleShot(0, &box, [&] { serve(0); });  // the passes after it are not held
+      QTimer::singleShot(kBoxOpenMs, &box, &QMessageBox::accept);
+      box.exec();
+      passWhenBoxClosed = form.Label18->text().toInt();
+    });
+  });
+  boxWatcher.start();
   QTest::mouseClick(form.FollowCheck, Qt::LeftButton);  // returns when the follow ends
   waitWatcher.stop();
   statusWatcher.stop();
+  boxWatcher.stop();
   // The last alerts' answers.
   EXPECT_TRUE(QTest::qWaitFor([&] { return form.Notifier->pending() == 0; }, 30000));
   const double longestGapMs = probe->longestMs();
@@ -144,9 +167,14 @@ TEST_F(FollowSoakTest, AFollowOfTwoThousandPassesUnderFaults) {
               passes, clock.elapsed() / 1000.0, form.Trend.samples().size(), retryLines,
               int(bus.notifications().calls().size()), delivered, undelivered, peakAt100, peakAtEnd, longestGapMs,
               probe->gapsOver30Ms());
-  std::printf("the box stood open from pass %d to pass %d\n", passWhenBoxOpened, passWhenBoxClosed);
+  std::printf("the box stood open from pass %d (opened while that pass waited for its held poll page: %s) to pass %d\n",
+              passWhenBoxOpened, heldWhenBoxOpened ? "yes" : "no", passWhenBoxClosed);
+  std::printf("of the gaps over 30 ms, %d with the thread off the processor for over half of it, %d working\n",
+              probe->gapsOffProcessor(), probe->gapsWorking());
+  std::printf("events of the window's thread that held its loop over 30 ms:\n%s", probe->slowEventsText().c_str());
   EXPECT_GE(passes, passesWanted);
   EXPECT_EQ(form.Trend.samples().size(), size_t(passes));
+  EXPECT_TRUE(heldWhenBoxOpened);
   EXPECT_GE(passWhenBoxClosed - passWhenBoxOpened, 30);  // a minute at about a pass a second
   EXPECT_EQ(retryLines, 2 * bursts);
   // Each lead change reached the service once; the notifier's first outcome may come before it is counted.
