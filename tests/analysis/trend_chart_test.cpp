@@ -79,7 +79,8 @@ TEST_F(TrendChartTest, AWindowThatCannotBeSeenDrawsNothingUntilItIsShownOrRestor
 // A clock stepped back (NTP, by hand) puts a pass before the first: the time
 // axis still spans every pass, from the earliest time to the latest.
 TEST_F(TrendChartTest, TheTimeAxisSpansPassesRecordedAfterTheClockSteppedBack) {
-  const int64_t offsets[] = {0, 60000, -300000, 30000};
+  // No step here is a pause long enough to break the lines.
+  const int64_t offsets[] = {0, 60000, -200000, 30000};
   for (const int64_t offset : offsets) {
     analysis::TrendSample sample = passAt(0);
     sample.timeMs += offset;
@@ -88,7 +89,7 @@ TEST_F(TrendChartTest, TheTimeAxisSpansPassesRecordedAfterTheClockSteppedBack) {
   window.show();
   auto* time = qobject_cast<QDateTimeAxis*>(window.ChartView->chart()->axes(Qt::Horizontal).value(0));
   ASSERT_NE(time, nullptr);
-  EXPECT_LE(time->min().toMSecsSinceEpoch(), kStart - 300000);
+  EXPECT_LE(time->min().toMSecsSinceEpoch(), kStart - 200000);
   EXPECT_GE(time->max().toMSecsSinceEpoch(), kStart + 60000);
   EXPECT_EQ(series("我的票数")->count(), 4);
 }

@@ -260,7 +260,13 @@ TEST_F(ScriptedWatchTest, ARowThatFailsPartWayIsCutBackAndALaterRunAppendsAfterW
   startWatch();
   ASSERT_TRUE(watcher.waitForFinished(60000));
   EXPECT_EQ(watcher.exitCode(), 6);
-  EXPECT_EQ(QString::fromUtf8(watcher.readAllStandardError()), csvPath + ": " + strerror(EFBIG) + "\n");
+  // The history's file meets the same limit: it says so once, and the watch goes on without it.
+  const QStringList errLines = QString::fromUtf8(watcher.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(errLines.isEmpty());
+  EXPECT_EQ(errLines.last(), csvPath + ": " + strerror(EFBIG));
+  for (qsizetype i = 0; i + 1 < errLines.size(); ++i)
+    EXPECT_TRUE(errLines[i].startsWith("tolvaro-cli: history kept in memory only: ")) << errLines[i].toStdString();
+  EXPECT_LE(errLines.size(), 2);
   QStringList rows = csvLines();
   ASSERT_EQ(rows.size(), 2);
   EXPECT_TRUE(rows[1].contains(QRegularExpression(QString(kCsvTime) + R"(10,1,1,10,-5,5,9,,\d+$)")));
