@@ -213,7 +213,16 @@ TEST_F(HistoryTest, AReadOnlyHistoryIsNamedOnceTheWatchGoesOnAndTheFileStaysAsIt
   ASSERT_TRUE(history.open(QIODevice::ReadOnly));
   const QByteArray before = history.readAll();
   history.close();
-  // The file and its folder read-only; root writes anyway, so the watch runs as nobody then.
+  // Root writes anyway, so the watch then runs as nobody, from a copy that nobody
+  // can reach wherever the tree lies (a checkout under /root is closed to it).
+  QString program = cliProgram();
+  if (geteuid() == 0) {
+    program = dir.filePath("tolvaro-cli");
+    ASSERT_TRUE(QFile::copy(cliProgram(), program));
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                   QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+  }
+  // The file and its folder read-only.
   const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
   const auto traversable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
   ASSERT_TRUE(QFile::setPermissions(historyPath, readable));
@@ -227,8 +236,8 @@ TEST_F(HistoryTest, AReadOnlyHistoryIsNamedOnceTheWatchGoesOnAndTheFileStaysAsIt
     watcher.setChildProcessModifier([] {
       if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
     });
-  watcher.start(cliProgram(), withHistory(withLink("watch", article("vote-teacher"),
-                                                   {"--target", U("张丽华"), "--interval", "1"})));
+  watcher.start(program, withHistory(withLink("watch", article("vote-teacher"),
+                                               {"--target", U("张丽华"), "--interval", "1"})));
   ASSERT_TRUE(watcher.waitForStarted(10000));
   EXPECT_EQ(readPasses(watcher, 3).size(), 3u);
   end(watcher, SIGINT);
