@@ -49,6 +49,8 @@ started=$(date +%s)
 debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$root.debootstrap.log" 2>&1 ||
   { tail -n 30 "$root.debootstrap.log" >&2; rm -f "$root.debootstrap.log"; exit 1; }
 rm -f "$root.debootstrap.log"
+# mktemp made it 0700; a machine's / is 0755, and tests that run a program as another user need that.
+chmod 755 "$root"
 
 # The machine's own apt sources, so that the root installs what this machine would.
 rm -f "$root/etc/apt/sources.list"
