@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "cli/cli_fixture.h"
+#include "support/own_child.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ class HistoryTest : public CliTest {
 
   // Ends a watch by its own process id with `signal` and waits for it.
   static void end(QProcess& watcher, int signal) {
-    ASSERT_EQ(watcher.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(watcher.processId()), signal);
+    ASSERT_TRUE(signalOwnChild(watcher, signal));
     ASSERT_TRUE(watcher.waitForFinished(10000));
   }
 
